@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/actions/Action.h"
+
+namespace eng {
+
+class Node;
+
+/// Owns every running action. Actions step in the order they were run; an action run during
+/// an update waits for the next one; an action removed during an update is not stepped again.
+/// Only actions of nodes that are running (on the stage) advance.
+class ActionManager {
+public:
+    void addAction(RefPtr<Action> action, Node* target);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    void removeActionByTag(int tag, Node* target);
+    std::size_t numberOfRunningActionsInTarget(const Node* target) const;
+    std::size_t size() const;
+    /// Steps every action by dt seconds; returns whether any action stepped.
+    bool update(double dt);
+    void clear();
+
+private:
+    struct Entry {
+        Node* target;  // not owned: the node removes its entries when it is cleaned up or destroyed
+        RefPtr<Action> action;
+    };
+    void compact();
+
+    std::vector<Entry> entries_;
+    bool updating_ = false;
+    bool needsCompaction_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,163 @@
+#include "engine/core/Director.h"
+
+#include <algorithm>
+
+#include "engine/base/MainThreadQueue.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+
+namespace eng {
+
+Director& Director::shared() {
+    static Director* d = new Director;  // never destroyed: nodes may outlive static destruction order
+    return *d;
+}
+
+void Director::setView(RefPtr<View> view) {
+    view_ = std::move(view);
+    forceRedraw();
+}
+
+Size Director::getDesignSize() const { return view_ ? view_->getDesignResolutionSize() : Size{480, 800}; }
+
+void Director::runWithScene(RefPtr<Scene> scene) {
+    if (!scene) return;
+    if (running_) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    running_ = std::move(scene);
+    running_->onEnter();
+    Node::markSceneChanged();
+}
+
+void Director::replaceScene(RefPtr<Scene> scene) {
+    if (!scene) return;
+    pending_ = std::move(scene);
+    pendingFade_ = 0.0;
+}
+
+void Director::replaceSceneWithFade(RefPtr<Scene> scene, double duration) {
+    if (!scene) return;
+    pending_ = std::move(scene);
+    pendingFade_ = duration;
+}
+
+void Director::swapTo(RefPtr<Scene> scene) {
+    RefPtr<Scene> old = std::move(running_);
+    running_ = std::move(scene);
+    if (old) {
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+    }
+    if (!running_->isRunning()) running_->onEnter();
+    Node::markSceneChanged();
+}
+
+void Director::applyPendingScene() {
+    if (!pending_) return;
+    RefPtr<Scene> next = std::move(pending_);
+    if (fade_.active) {  // a replacement during a fade: finish the fade at once
+        RefPtr<Scene> out = std::move(fade_.outgoing);
+        fade_ = {};
+        events_.setEnabled(true);
+        if (out) {
+            if (out->isRunning()) out->onExit();
+            out->cleanup();
+        }
+    }
+    if (pendingFade_ <= 0.0 || !running_) {
+        swapTo(std::move(next));
+        return;
+    }
+    fade_.active = true;
+    fade_.outgoing = running_;
+    fade_.duration = pendingFade_;
+    fade_.elapsed = 0.0;
+    running_ = std::move(next);
+    running_->onEnter();
+    events_.setEnabled(false);
+    if (!fadeLayer_) fadeLayer_ = LayerColor::create({0, 0, 0, 0});
+}
+
+void Director::advanceFade(double dt) {
+    if (!fade_.active) return;
+    fade_.elapsed += dt;
+    Node::markSceneChanged();
+    if (fade_.elapsed + 1e-7 < fade_.duration) return;
+    RefPtr<Scene> out = std::move(fade_.outgoing);
+    fade_ = {};
+    if (out) {
+        if (out->isRunning()) out->onExit();
+        out->cleanup();
+    }
+    events_.setEnabled(true);
+}
+
+void Director::step(double dt) {
+    if (!animating_) return;
+    ++frames_;
+    applyPendingScene();
+    actions_.update(dt);
+    scheduler_.update(dt);
+    MainThreadQueue::shared().drain();
+    advanceFade(dt);
+    drawFrame();
+}
+
+bool Director::drawFrame() {
+    Renderer* r = view_ ? view_->getRenderer() : nullptr;
+    if (!r || !running_) return false;
+    if (drawnRevision_ == Node::sceneRevision()) return false;
+    drawnRevision_ = Node::sceneRevision();
+    queue_.clear();
+    const bool secondHalf = fade_.active && fade_.elapsed * 2.0 >= fade_.duration;
+    Node* shown = fade_.active && !secondHalf && fade_.outgoing ? fade_.outgoing.get() : running_.get();
+    shown->visit(queue_, Affine{}, 255);
+    if (fade_.active && fadeLayer_) {
+        const double half = fade_.duration * 0.5;
+        double k = secondHalf ? 1.0 - (fade_.elapsed - half) / half : fade_.elapsed / half;
+        k = std::clamp(k, 0.0, 1.0);
+        fadeLayer_->setContentSize(getDesignSize());
+        fadeLayer_->setOpacity(static_cast<std::uint8_t>(k * 255.0));
+        queue_.pushGlobalZ(1e9f);
+        fadeLayer_->visit(queue_, Affine{}, 255);
+        queue_.popGlobalZ();
+    }
+    r->render(queue_.sorted(), getDesignSize());
+    r->present();
+    // Drawing the fade overlay touched the scene revision; the frame is drawn as it is.
+    drawnRevision_ = Node::sceneRevision();
+    ++framesDrawn_;
+    return true;
+}
+
+void Director::reset() {
+    pending_.reset();
+    if (fade_.outgoing) {
+        fade_.outgoing->onExit();
+        fade_.outgoing->cleanup();
+    }
+    fade_ = {};
+    if (running_) {
+        if (running_->isRunning()) running_->onExit();
+        running_->cleanup();
+        running_.reset();
+    }
+    fadeLayer_.reset();
+    actions_.clear();
+    scheduler_.clear();
+    events_.clear();
+    events_.setEnabled(true);
+    MainThreadQueue::shared().clear();
+    SpriteFrameCache::shared().removeAll();
+    TextureCache::shared().removeAll();
+    queue_.clear();
+    animating_ = true;
+    ending_ = false;
+    frames_ = 0;
+    forceRedraw();
+}
+
+}  // namespace eng

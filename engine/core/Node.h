@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/math/Affine.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vec2.h"
+
+namespace eng {
+
+class Action;
+class RenderQueue;
+
+/// A node of the scene graph. A parent keeps its children alive through RefPtr; the child's
+/// pointer to its parent is plain (the parent always outlives its link to the child).
+///
+/// Positions are in design units, origin bottom left, y up; the position is where the anchor
+/// point lies in the parent. Rotation is in degrees, clockwise. Children with a negative local
+/// z-order are drawn before their parent, the rest after it; equal z-orders keep the order of
+/// addition. A non-zero global z-order draws the node (and its subtree) above or below
+/// everything of lower or higher global z-order.
+class Node : public Ref {
+public:
+    static RefPtr<Node> create();
+    ~Node() override;
+
+    // Hierarchy.
+    void addChild(RefPtr<Node> child);
+    void addChild(RefPtr<Node> child, int localZOrder);
+    void addChild(RefPtr<Node> child, int localZOrder, int tag);
+    /// Detaches from the parent. With cleanup, the node's (and its subtree's) actions and
+    /// scheduled callbacks are stopped. Safe inside the node's own action callback.
+    void removeFromParent(bool cleanup = true);
+    void removeChild(Node* child, bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
+    Node* getChildByTag(int tag) const;
+    Node* getParent() const { return parent_; }
+    const std::vector<RefPtr<Node>>& getChildren() const { return children_; }
+
+    // Geometry.
+    void setPosition(Vec2 p);
+    void setPosition(float x, float y) { setPosition({x, y}); }
+    void setPositionX(float x) { setPosition({x, position_.y}); }
+    void setPositionY(float y) { setPosition({position_.x, y}); }
+    Vec2 getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    /// Normalised: (0, 0) bottom left, (1, 1) top right.
+    void setAnchorPoint(Vec2 a);
+    Vec2 getAnchorPoint() const { return anchor_; }
+    void setContentSize(Size s);
+    Size getContentSize() const { return contentSize_; }
+    void setScale(float s);
+    void setScale(float sx, float sy);
+    void setScaleX(float sx);
+    void setScaleY(float sy);
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    void setRotation(float degreesClockwise);
+    float getRotation() const { return rotation_; }
+    /// When set, the anchor point does not shift the node (layers and scenes).
+    void setIgnoreAnchorPointForPosition(bool ignore);
+
+    Affine nodeToParentTransform() const;
+    Affine nodeToWorldTransform() const;
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+    /// The node's content rectangle in its parent's coordinates (axis-aligned bounds).
+    Rect getBoundingBox() const;
+
+    // Appearance.
+    void setVisible(bool v);
+    bool isVisible() const { return visible_; }
+    void setOpacity(std::uint8_t o);
+    std::uint8_t getOpacity() const { return opacity_; }
+    /// Opacity times the parents' opacities when cascading is enabled on this node.
+    std::uint8_t getDisplayedOpacity() const;
+    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    void setColor(Color3B c);
+    Color3B getColor() const { return color_; }
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return localZOrder_; }
+    void setGlobalZOrder(float z);
+    float getGlobalZOrder() const { return globalZOrder_; }
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& getName() const { return name_; }
+
+    // Lifecycle: enter runs parent first, exit children first.
+    virtual void onEnter();
+    virtual void onExit();
+    /// Stops every action and scheduled callback of this node and its subtree.
+    virtual void cleanup();
+    bool isRunning() const { return running_; }
+
+    // Actions (owned by the director's action manager, stopped with the node).
+    Action* runAction(RefPtr<Action> action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    std::size_t getNumberOfRunningActions() const;
+
+    // Scheduler: callbacks that die with the node.
+    void scheduleOnce(std::function<void()> fn, double delaySeconds, const std::string& key);
+    void unschedule(const std::string& key);
+    void unscheduleAllCallbacks();
+    bool isScheduled(const std::string& key) const;
+
+    // Drawing.
+    void visit(RenderQueue& queue, const Affine& parentWorld, std::uint8_t parentOpacity);
+    virtual void draw(RenderQueue& queue, const Affine& world, std::uint8_t opacity);
+
+    /// Bumped whenever anything that is drawn changes; the frame loop skips frames without change.
+    static std::uint64_t sceneRevision();
+    static void markSceneChanged();
+
+protected:
+    Node();
+
+private:
+    void sortChildrenIfNeeded();
+    void detachChild(std::size_t index, bool cleanup);
+
+    Node* parent_ = nullptr;
+    std::vector<RefPtr<Node>> children_;
+    bool childrenDirty_ = false;
+    std::uint32_t orderOfArrival_ = 0;
+
+    Vec2 position_;
+    Vec2 anchor_;
+    Size contentSize_;
+    float scaleX_ = 1.0f, scaleY_ = 1.0f;
+    float rotation_ = 0.0f;
+    bool ignoreAnchor_ = false;
+    bool visible_ = true;
+    std::uint8_t opacity_ = 255;
+    bool cascadeOpacity_ = false;
+    Color3B color_;
+    int localZOrder_ = 0;
+    float globalZOrder_ = 0.0f;
+    int tag_ = -1;
+    std::string name_;
+    bool running_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,124 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owns, bool dropSurfaces)
+    : renderer_(renderer), owns_(owns), dropSurfaces_(dropSurfaces) {}
+
+SdlRenderer::~SdlRenderer() {
+    for (Texture* t : std::set<Texture*>(uploaded_)) t->forgetGpu();
+    if (owns_ && renderer_) SDL_DestroyRenderer(renderer_);
+}
+
+bool SdlRenderer::upload(Texture& t) {
+    if (t.gpuTexture(this)) return true;
+    if (!t.surface()) return false;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, t.surface());
+    if (!tex) return false;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    t.attachGpu(this, tex, dropSurfaces_);
+    uploaded_.insert(&t);
+    return true;
+}
+
+void SdlRenderer::render(const std::vector<DrawCommand>& commands, Size designSize) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const Mapping m{static_cast<float>(w) / designSize.x, static_cast<float>(h) / designSize.y, static_cast<float>(h)};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    for (const DrawCommand& c : commands) {
+        if (c.texture)
+            drawTextured(c, m);
+        else
+            drawSolid(c, m);
+    }
+}
+
+void SdlRenderer::present() { SDL_RenderPresent(renderer_); }
+
+namespace {
+
+bool axisAligned(const DrawCommand& c) {
+    return c.corners[0].y == c.corners[1].y && c.corners[0].x == c.corners[3].x && c.corners[2].x == c.corners[1].x &&
+           c.corners[2].y == c.corners[3].y;
+}
+
+SDL_Vertex vertex(Vec2 p, SDL_Color col, float u, float v) { return SDL_Vertex{{p.x, p.y}, col, {u, v}}; }
+
+// Two calls of one triangle each: SDL 2.26's software renderer mishandles some single-call quads.
+void drawTriangles(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex v[4]) {
+    const SDL_Vertex first[3] = {v[0], v[1], v[2]};
+    const SDL_Vertex second[3] = {v[0], v[2], v[3]};
+    SDL_RenderGeometry(r, tex, first, 3, nullptr, 0);
+    SDL_RenderGeometry(r, tex, second, 3, nullptr, 0);
+}
+
+}  // namespace
+
+void SdlRenderer::drawTextured(const DrawCommand& c, const Mapping& m) {
+    Texture& t = *c.texture;
+    if (!upload(t)) return;
+    SDL_Texture* tex = t.gpuTexture(this);
+    if (!c.rotated && axisAligned(c)) {
+        const float x0 = m.px(c.corners[0].x), x1 = m.px(c.corners[1].x);
+        const float y0 = m.py(c.corners[0].y), y1 = m.py(c.corners[3].y);
+        const SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        const SDL_Rect src{static_cast<int>(c.sourcePx.origin.x), static_cast<int>(c.sourcePx.origin.y),
+                           static_cast<int>(c.sourcePx.size.x), static_cast<int>(c.sourcePx.size.y)};
+        int flip = SDL_FLIP_NONE;
+        if (x1 < x0) flip |= SDL_FLIP_HORIZONTAL;
+        if (y1 > y0) flip |= SDL_FLIP_VERTICAL;
+        SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(tex, c.color.a);
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
+    const Rect& s = c.sourcePx;
+    // Texture coordinates of the frame's bottom left, bottom right, top right, top left.
+    float u[4], v[4];
+    if (!c.rotated) {
+        u[0] = u[3] = s.minX() / tw;
+        u[1] = u[2] = s.maxX() / tw;
+        v[0] = v[1] = s.maxY() / th;
+        v[2] = v[3] = s.minY() / th;
+    } else {
+        // Stored turned 90° clockwise: the frame's bottom edge is the stored left edge.
+        u[0] = s.minX() / tw, v[0] = s.minY() / th;
+        u[1] = s.minX() / tw, v[1] = s.maxY() / th;
+        u[2] = s.maxX() / tw, v[2] = s.maxY() / th;
+        u[3] = s.maxX() / tw, v[3] = s.minY() / th;
+    }
+    const SDL_Color col{c.color.r, c.color.g, c.color.b, c.color.a};
+    SDL_Vertex vs[4];
+    for (int i = 0; i < 4; ++i) vs[i] = vertex({m.px(c.corners[i].x), m.py(c.corners[i].y)}, col, u[i], v[i]);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    drawTriangles(renderer_, tex, vs);
+}
+
+void SdlRenderer::drawSolid(const DrawCommand& c, const Mapping& m) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (axisAligned(c)) {
+        const float x0 = m.px(c.corners[0].x), x1 = m.px(c.corners[1].x);
+        const float y0 = m.py(c.corners[0].y), y1 = m.py(c.corners[3].y);
+        const SDL_FRect r{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    const SDL_Color col{c.color.r, c.color.g, c.color.b, c.color.a};
+    SDL_Vertex vs[4];
+    for (int i = 0; i < 4; ++i) vs[i] = vertex({m.px(c.corners[i].x), m.py(c.corners[i].y)}, col, 0, 0);
+    drawTriangles(renderer_, nullptr, vs);
+}
+
+}  // namespace eng

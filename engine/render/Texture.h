@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Ref.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace eng {
+
+class SdlRenderer;
+
+/// A picture in memory. The pixels stay in a surface until a renderer uploads them; the
+/// renderer then owns the GPU copy and tells the texture when that copy goes away.
+class Texture : public Ref {
+public:
+    /// Takes ownership of the surface.
+    static RefPtr<Texture> createWithSurface(SDL_Surface* surface, std::string sourcePath = {});
+    ~Texture() override;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& sourcePath() const { return sourcePath_; }
+
+    // Used by the renderer.
+    SDL_Surface* surface() const { return surface_; }
+    SDL_Texture* gpuTexture(const SdlRenderer* owner) const { return owner == gpuOwner_ ? gpu_ : nullptr; }
+    void attachGpu(SdlRenderer* owner, SDL_Texture* tex, bool dropSurface);
+    void forgetGpu();
+
+private:
+    Texture() = default;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Texture* gpu_ = nullptr;
+    SdlRenderer* gpuOwner_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::string sourcePath_;
+};
+
+}  // namespace eng
