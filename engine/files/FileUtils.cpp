@@ -1,0 +1,173 @@
+#include "engine/files/FileUtils.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FileState {
+    std::mutex mutex;
+    fs::path writableOverride;
+    std::vector<fs::path> resourceDirs;
+};
+
+FileState& state() {
+    static FileState s;
+    return s;
+}
+
+std::atomic<bool> simulateWriteFailure{false};
+
+// All atomic writes go through one lock: the temporary name depends only on the target and
+// the process id, so two threads writing the same file must not share it at the same time.
+std::mutex atomicWriteMutex;
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+fs::path defaultWritableDir() {
+    const fs::path xdg = environment("XDG_DATA_HOME");
+    if (!xdg.empty() && xdg.is_absolute()) return xdg / "tessellon";
+    const std::string home = environment("HOME");
+    if (!home.empty()) return fs::path(home) / ".local" / "share" / "tessellon";
+    return fs::path("tessellon-data");
+}
+
+bool isSafeRelativeName(const fs::path& name) {
+    if (name.empty() || name.is_absolute() || name.has_root_name() || name.has_root_directory()) return false;
+    for (const auto& part : name)
+        if (part == "..") return false;
+    return true;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes the complete temporary file and flushes it to storage; false on any failure.
+bool writeTempFile(const fs::path& temp, std::string_view bytes) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok;
+    if (simulateWriteFailure.load()) {
+        writeAll(fd, bytes.substr(0, bytes.size() / 2));
+        ok = false;
+    } else {
+        ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    }
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
+
+// Makes the rename itself durable. Some file systems refuse to fsync a directory; the new
+// content is already in place by then, so that is not treated as a failure.
+void syncDirectory(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+fs::path FileUtils::writableDir() {
+    fs::path dir;
+    {
+        FileState& s = state();
+        std::lock_guard lock(s.mutex);
+        dir = s.writableOverride.empty() ? defaultWritableDir() : s.writableOverride;
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+void FileUtils::setWritableDir(fs::path dir) {
+    FileState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.writableOverride = std::move(dir);
+}
+
+void FileUtils::setResourceDirs(std::vector<fs::path> dirs) {
+    FileState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.resourceDirs = std::move(dirs);
+}
+
+const std::vector<fs::path>& FileUtils::resourceDirs() {
+    return state().resourceDirs;
+}
+
+std::optional<fs::path> FileUtils::resolveResource(std::string_view relativeName) {
+    const fs::path name(relativeName);
+    if (!isSafeRelativeName(name)) return std::nullopt;
+    FileState& s = state();
+    std::lock_guard lock(s.mutex);
+    for (const auto& dir : s.resourceDirs) {
+        fs::path candidate = dir / name;
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec)) return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FileUtils::readFile(const fs::path& p, std::size_t maxBytes) {
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) return std::nullopt;
+    const auto size = fs::file_size(p, ec);
+    if (ec || size > maxBytes) return std::nullopt;
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    // The measured size is only a hint (the file may grow, some report 0): read in chunks
+    // and stop as soon as the content passes the cap.
+    std::string content;
+    content.reserve(static_cast<std::size_t>(size));
+    char chunk[16 * 1024];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got > maxBytes - content.size()) return std::nullopt;
+        content.append(chunk, got);
+    }
+    if (in.bad()) return std::nullopt;
+    return content;
+}
+
+bool FileUtils::writeFileAtomic(const fs::path& p, std::string_view bytes) {
+    if (p.empty() || !p.has_filename()) return false;
+    std::lock_guard lock(atomicWriteMutex);
+    fs::path temp = p;
+    temp += ".tmp-" + std::to_string(::getpid());
+    if (!writeTempFile(temp, bytes) || ::rename(temp.c_str(), p.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const fs::path parent = p.parent_path();
+    syncDirectory(parent.empty() ? fs::path(".") : parent);
+    return true;
+}
+
+void FileUtils::setSimulateWriteFailure(bool fail) {
+    simulateWriteFailure.store(fail);
+}
+
+}  // namespace eng

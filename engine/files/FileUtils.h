@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+/// Where the game's files live and how they are read and written safely.
+///
+/// Resources (sprite sheets, pictures, sounds, fonts) are looked up in a list of read-only
+/// directories; the player's data (settings, saved games) goes to one writable directory.
+class FileUtils {
+  public:
+    /// The player's data directory, created on first use. By default
+    /// $XDG_DATA_HOME/tessellon; when XDG_DATA_HOME is unset, empty or relative,
+    /// $HOME/.local/share/tessellon (and ./tessellon-data when HOME is unset too).
+    /// Names inside it are formed with `writableDir() / "name"`.
+    static std::filesystem::path writableDir();
+
+    /// Overrides the data directory (tests, the desktop's --data-dir option). An empty path
+    /// goes back to the default. Settings must be reloaded after a change.
+    static void setWritableDir(std::filesystem::path dir);
+
+    /// Sets the resource directories, searched in the given order.
+    static void setResourceDirs(std::vector<std::filesystem::path> dirs);
+
+    /// The resource directories in search order.
+    static const std::vector<std::filesystem::path>& resourceDirs();
+
+    /// The full path of `relativeName` in the first resource directory that holds it as a
+    /// regular file. Absolute names, empty names and names with a ".." component are refused,
+    /// so a name taken from outside data cannot reach outside the resource directories.
+    static std::optional<std::filesystem::path> resolveResource(std::string_view relativeName);
+
+    /// The whole content of the regular file `p`; nullopt when it is missing, unreadable, not a
+    /// regular file or larger than `maxBytes`.
+    static std::optional<std::string> readFile(const std::filesystem::path& p, std::size_t maxBytes);
+
+    /// Replaces the content of `p` with `bytes` so that a crash or a full disk never leaves a
+    /// half-written file: writes "<p>.tmp-<pid>" in the same directory, flushes it to storage,
+    /// renames it over `p` and flushes the directory. On any failure the temporary file is
+    /// removed, `p` is left as it was, and the result is false. Thread-safe.
+    static bool writeFileAtomic(const std::filesystem::path& p, std::string_view bytes);
+
+    /// Test hook: while set, writeFileAtomic stops after writing part of the temporary file
+    /// (as a full disk or a crash would) and fails, leaving the old file intact.
+    static void setSimulateWriteFailure(bool fail);
+};
+
+}  // namespace eng

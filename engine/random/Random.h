@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace eng {
+
+/// The engine's one shared pseudo-random generator, a 32-bit Mersenne Twister.
+///
+/// Main thread only. Tests seed it to make a run repeatable.
+class Random {
+  public:
+    /// The shared generator; starts with std::mt19937's default seed until seed() is called.
+    static std::mt19937& generator();
+
+    /// Restarts the shared generator's sequence from `s`.
+    static void seed(std::uint32_t s);
+
+    /// A uniform integer in the closed range [lo, hi] drawn with std::uniform_int_distribution.
+    /// When hi < lo the range is empty: returns lo and draws nothing.
+    static int uniformInt(int lo, int hi);
+};
+
+}  // namespace eng

@@ -1,0 +1,51 @@
+#include "engine/settings/Settings.h"
+
+#include "engine/files/FileUtils.h"
+#include "engine/plist/DictionaryFile.h"
+
+namespace eng {
+namespace {
+
+std::filesystem::path settingsPath() {
+    return FileUtils::writableDir() / "settings.plist";
+}
+
+}  // namespace
+
+Settings& Settings::shared() {
+    static Settings settings;
+    return settings;
+}
+
+void Settings::ensureLoaded() const {
+    if (loaded_) return;
+    loaded_ = true;
+    values_.clear();
+    for (const auto& [key, value] : DictionaryFile::read(settingsPath()))
+        if (value.isInteger()) values_[key] = value.toInt();
+}
+
+int Settings::getInteger(const std::string& key) const {
+    ensureLoaded();
+    const auto found = values_.find(key);
+    return found == values_.end() ? 0 : found->second;
+}
+
+void Settings::setInteger(const std::string& key, int value) {
+    ensureLoaded();
+    values_[key] = value;
+}
+
+bool Settings::flush() {
+    ensureLoaded();
+    PlistDict dict;
+    for (const auto& [key, value] : values_) dict.emplace(key, PlistValue(value));
+    return DictionaryFile::write(settingsPath(), dict);
+}
+
+void Settings::reload() {
+    loaded_ = false;
+    values_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace eng {
+
+/// Persistent integers by key, kept in FileUtils::writableDir() / "settings.plist" as a
+/// property-list dictionary of integers.
+///
+/// Main thread only. Changes stay in memory until flush(). A corrupt or truncated file reads
+/// as empty and the next flush writes a good one; values that are not integers are ignored
+/// when reading.
+class Settings {
+  public:
+    /// The store the game uses.
+    static Settings& shared();
+
+    /// The value stored under `key`, 0 when absent. The file is read on first use.
+    int getInteger(const std::string& key) const;
+
+    /// Sets `key` to `value` in memory; flush() makes it persistent.
+    void setInteger(const std::string& key, int value);
+
+    /// Rewrites the whole file atomically. On failure the previous file stays as it was and
+    /// the result is false; the values stay in memory for a later flush.
+    bool flush();
+
+    /// Forgets the values in memory; the next use reads the file again (a simulated restart
+    /// in tests, and needed after FileUtils::setWritableDir).
+    void reload();
+
+  private:
+    void ensureLoaded() const;
+
+    mutable bool loaded_ = false;
+    mutable std::map<std::string, int> values_;
+};
+
+}  // namespace eng
