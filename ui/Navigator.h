@@ -4,9 +4,20 @@
 
 namespace tessellon {
 
+/// The two modes of play. The classic mode is called "puzzle" in stored keys and pictures.
+enum class GameMode { Classic, Survival };
+
+/// What a popup needs to know of a mode's play scene.
+struct ModeStatus {
+    bool playing = false;  // the mode's scene has been laid out (its isGamePlaying)
+    int score = 0;         // the running score of that scene
+    int highScore = 0;     // the stored high score of the mode
+};
+
 /// The one seam through which screens lead to each other: the menu starts the play scenes,
 /// popups start new games or go home, a remote answer forces the update screen. Screens call
 /// it; its one implementation (in app/) is the only code that knows every scene.
+/// Every scene change here goes through the engine, so it takes effect at the next frame.
 class Navigator {
 public:
     virtual ~Navigator() = default;
@@ -16,6 +27,19 @@ public:
 
     /// The main menu as the first scene of the app.
     virtual eng::RefPtr<eng::Scene> createFirstScene() = 0;
+    /// A start button of the menu (mode flags already set): the tutorial while it has never been
+    /// finished, otherwise a fresh scene of the mode; through a 0.5 s fade.
+    virtual void startMode(GameMode mode) = 0;
+    /// A fresh scene of the mode (its static instance cleared first), through a 0.5 s fade.
+    virtual void startNewGame(GameMode mode) = 0;
+    /// A new main menu through a 0.5 s fade.
+    virtual void goHome() = 0;
+    /// The bare update screen, at once, whatever scene is running.
+    virtual void showUpdateScreen() = 0;
+    /// The state of the mode's play scene, read through its static accessors.
+    virtual ModeStatus modeStatus(GameMode mode) = 0;
+    /// Clears the mode's static scene instance (leaving a game for the menu).
+    virtual void clearModeInstance(GameMode mode) = 0;
 };
 
 }  // namespace tessellon
