@@ -13,9 +13,10 @@ struct EffectRequest {
     std::string resolvedPath;  ///< the resource file found for it, or `name` when none was found
     bool loop = false;
     float pitch = 1.0f;
-    float pan = 0.0f;     ///< -1 left … 1 right
-    float gain = 1.0f;    ///< per-effect loudness, 0..1
-    float volume = 1.0f;  ///< the effects volume at the time of the call, 0..1
+    float pan = 0.0f;      ///< -1 left … 1 right
+    float gain = 1.0f;     ///< per-effect loudness, 0..1
+    float volume = 1.0f;   ///< the effects volume at the time of the call, 0..1
+    bool resolved = true;  ///< false when no resource file was found: devices play nothing then
 };
 
 /// The device side of the audio engine: a sound card through SDL_mixer, nothing, or a recorder.

@@ -53,7 +53,8 @@ void AudioEngine::preloadEffect(const std::string& name) {
 unsigned AudioEngine::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
     if (name.empty()) return 0;
     const auto path = FileUtils::resolveResource(name);
-    EffectRequest request{name, path ? path->string() : name, loop, pitch, pan, gain, effectsVolume_};
+    EffectRequest request{
+        name, path ? path->string() : name, loop, pitch, pan, gain, effectsVolume_, path.has_value()};
     if (!backend_->playEffect(request)) return 0;
     if (++lastId_ == 0) ++lastId_;  // 0 means "nothing played", even after wrapping
     return lastId_;

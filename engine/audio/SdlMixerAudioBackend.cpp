@@ -54,6 +54,8 @@ class SdlMixerAudioBackend final : public AudioBackend {
     }
 
     bool playEffect(const EffectRequest& request) override {
+        // An unresolved name is not looked up relative to the working directory.
+        if (!request.resolved) return false;
         Mix_Chunk* sound = chunk(request.resolvedPath);
         if (!sound) return false;
         // Pick the channel first so that its volume and panning are set before it starts.

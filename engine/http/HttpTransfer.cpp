@@ -5,7 +5,7 @@
 namespace eng {
 namespace {
 
-constexpr std::size_t kMaxUrlBytes = 16 * 1024;
+constexpr std::size_t kMaxUrlBytes = std::size_t{16} * 1024;
 
 long orDefault(long value, long fallback) {
     return value > 0 ? value : fallback;

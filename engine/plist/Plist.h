@@ -61,7 +61,7 @@ struct PlistValue {
 namespace plist {
 
 /// Largest document parse() accepts.
-inline constexpr std::size_t kMaxDocumentBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxDocumentBytes = std::size_t{16} * 1024 * 1024;
 /// Deepest nesting of values parse() accepts; the root value is at depth 1.
 inline constexpr int kMaxDepth = 32;
 

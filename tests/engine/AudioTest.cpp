@@ -159,6 +159,8 @@ TEST(SdlMixerAudioBackend, PlaysKnownFilesOnTheDummyDevice) {
     EXPECT_TRUE(backend->playEffect({"click.wav", click, false, 1.0f, -2.0f, 3.0f, 1.0f}))
         << "out-of-range pan and gain are clamped";
     EXPECT_FALSE(backend->playEffect({"none.wav", "none.wav", false, 1.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_FALSE(backend->playEffect({"click.wav", click, false, 1.0f, 0.0f, 1.0f, 1.0f, false}))
+        << "a name the engine could not resolve is never played";
     backend->play("none.wav", 1.0f, 0.0f, 1.0f, 1.0f);
     backend->setMusicVolume(0.5f);
     // More effects at once than channels: the extra ones are refused, nothing breaks.

@@ -15,7 +15,7 @@
 namespace eng_test {
 namespace {
 
-constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+constexpr std::size_t kMaxRequestBytes = std::size_t{64} * 1024;
 constexpr int kReadTimeoutMs = 3000;
 
 const char* reasonPhrase(int status) {
