@@ -15,7 +15,7 @@ using namespace tessellon::board;
 
 // Exactly 50 occupied cells, always the same ones.
 Occupancy halfFullBoard() {
-    std::vector<int> cells(kBoardCells * kBoardCells);
+    std::vector<int> cells(static_cast<size_t>(kBoardCells) * kBoardCells);
     std::iota(cells.begin(), cells.end(), 0);
     std::mt19937 random(12345u);
     std::shuffle(cells.begin(), cells.end(), random);

@@ -25,7 +25,7 @@ std::vector<eng::Vec2> pieceCells(int shape, eng::Vec2 anchor) {
 
 // As a drop does it: the piece's cells become set, in the order of its bricks.
 std::vector<eng::Vec2> drop(Occupancy& grid, int shape, eng::Vec2 anchor) {
-    const std::vector<eng::Vec2> cells = pieceCells(shape, anchor);
+    std::vector<eng::Vec2> cells = pieceCells(shape, anchor);
     for (eng::Vec2 v : cells) grid[int(v.x)][int(v.y)] = true;
     return cells;
 }
@@ -44,7 +44,8 @@ struct Drop {
     std::vector<eng::Vec2> placed;
 };
 
-Drop dropCompleting(int shape, eng::Vec2 anchor, std::vector<int> rows, std::vector<int> columns) {
+Drop dropCompleting(int shape, eng::Vec2 anchor, const std::vector<int>& rows,
+                    const std::vector<int>& columns) {
     Drop d;
     for (int r : rows) fillRow(d.grid, r);
     for (int c : columns) fillColumn(d.grid, c);
@@ -103,13 +104,13 @@ TEST(LineSearch, CellsOffTheBoardInThePlacedListAreIgnored) {
     EXPECT_EQ(result.lines, 1);
 }
 
-std::vector<ClearedCell> columnWave(int column, std::vector<int> orderByRow) {
+std::vector<ClearedCell> columnWave(int column, const std::vector<int>& orderByRow) {
     std::vector<ClearedCell> cells;
     for (int r = 0; r < kBoardCells; ++r) cells.push_back({column, r, orderByRow[r]});
     return cells;
 }
 
-std::vector<ClearedCell> rowWave(int row, std::vector<int> orderByColumn) {
+std::vector<ClearedCell> rowWave(int row, const std::vector<int>& orderByColumn) {
     std::vector<ClearedCell> cells;
     for (int c = 0; c < kBoardCells; ++c) cells.push_back({c, row, orderByColumn[c]});
     return cells;
