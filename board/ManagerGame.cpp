@@ -1,0 +1,8 @@
+#include "board/ManagerGame.h"
+
+namespace tessellon {
+
+bool ManagerGame::IsPuzzleGame = false;
+bool ManagerGame::IsSurvivalGame = false;
+
+}  // namespace tessellon

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/core/LayerColor.h"
+#include "engine/core/Sprite.h"
+#include "engine/input/EventDispatcher.h"
+
+namespace tessellon {
+
+/// The kinds of popup.
+enum ccTypePopup {
+    ccPopupPause = 0,
+    ccPopupGameOver = 1,
+    ccPopupExit = 2,
+    ccPopupUpdate = 3,
+};
+
+/// The modal overlay: pause, game over, exit question, update notice, and the reset question
+/// built in place inside the pause popup. Added to the running layer with tag 101 and z-order
+/// 2000; its buttons (priority −2000) and its own listener (−1999) take every touch.
+class PopupLayer : public eng::Node {
+public:
+    static constexpr int kTag = 101;
+    static constexpr int kZOrder = 2000;
+    static constexpr int kSoundSwitchTag = 15;
+
+    static eng::RefPtr<PopupLayer> createPopup(ccTypePopup kind, bool noView);
+    ~PopupLayer() override;
+
+    // Builders.
+    void initPauseGame();
+    void initGameOver(bool noView);
+    void initExitGame();
+    void initUpdateGame();
+    void initResetGame();
+
+    // Button callbacks.
+    void callbackReturnGame();
+    void callbackResetGame();
+    void confirmResetGame();
+    void confirmNewGame();
+    void callBackMenuGame();
+    void confirmExitGame();
+    void callbackSoundGame();
+    void callbackTopScore();
+    void callBackMoreGame();
+    void hideShowLayer();
+
+    ccTypePopup getKind() const { return kind_; }
+    eng::Node* getContainer() const { return container_.get(); }
+    eng::Node* getViewButton() const { return viewButton_.get(); }
+    eng::Node* getDimLayer() const { return dimLayer_.get(); }
+    eng::Node* getCrossPromotionImage() const { return crossPromotion_.get(); }
+
+    void onEnter() override;
+    void onExit() override;
+
+private:
+    PopupLayer() = default;
+    bool onTouchDown(eng::Touch& touch);
+    void onTouchUp(eng::Touch& touch);
+
+    ccTypePopup kind_ = ccPopupPause;
+    eng::RefPtr<eng::Node> container_;
+    float buttonPriority_ = -2000.0f;
+    eng::ListenerRegistration listener_;
+    eng::RefPtr<eng::Sprite> crossPromotion_;  // shared picture; also a child while shown here
+    eng::RefPtr<eng::Sprite> viewButton_;
+    eng::RefPtr<eng::LayerColor> dimLayer_;
+    int peekTouchId_ = -1;
+};
+
+}  // namespace tessellon
