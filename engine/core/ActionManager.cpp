@@ -9,7 +9,7 @@ namespace eng {
 void ActionManager::addAction(RefPtr<Action> action, Node* target) {
     if (!action || !target) return;
     action->startWithTarget(target);
-    entries_.push_back({target, std::move(action)});
+    entries_.push_back({target, std::move(action), holdNew_ || updating_});
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -61,7 +61,7 @@ bool ActionManager::update(double dt) {
     bool stepped = false;
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!entries_[i].target || !entries_[i].target->isRunning()) continue;
+        if (!entries_[i].target || entries_[i].fresh || !entries_[i].target->isRunning()) continue;
         // Strong references: the action's call back may remove and release its own node.
         RefPtr<Node> target(entries_[i].target);
         RefPtr<Action> action = entries_[i].action;
@@ -75,6 +75,8 @@ bool ActionManager::update(double dt) {
         }
     }
     updating_ = false;
+    holdNew_ = false;
+    for (auto& e : entries_) e.fresh = false;
     compact();
     return stepped;
 }

@@ -98,6 +98,10 @@ void Director::advanceFade(double dt) {
 void Director::step(double dt) {
     if (!animating_) return;
     ++frames_;
+    // Work started from here on (a new scene's onEnter, an action's call back) belongs to this
+    // frame and so first advances in the next one.
+    actions_.beginFrame();
+    scheduler_.beginFrame();
     applyPendingScene();
     actions_.update(dt);
     scheduler_.update(dt);

@@ -13,7 +13,7 @@ constexpr double kTimeEpsilon = 1e-7;
 void Scheduler::scheduleOnce(Node* target, std::function<void()> fn, double delay, const std::string& key) {
     if (!target || !fn) return;
     unschedule(target, key);
-    timers_.push_back({target, std::move(fn), delay, key, updating_});
+    timers_.push_back({target, std::move(fn), delay, key, updating_ || holdNew_});
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
@@ -54,6 +54,7 @@ bool Scheduler::update(double dt) {
         ran = true;
     }
     updating_ = false;
+    holdNew_ = false;
     for (auto& t : timers_) t.fresh = false;
     compact();
     return ran;

@@ -9,12 +9,16 @@ namespace eng {
 class Node;
 
 /// One-shot callbacks owned by a node. A callback runs in the first frame at or after its
-/// delay, counted from the frame after it was scheduled; callbacks scheduled while the
-/// scheduler runs wait for the next frame. Only callbacks of running nodes count down.
+/// delay, counted from the frame after it was scheduled: callbacks scheduled during a frame
+/// (from beginFrame on, including while the scheduler runs) wait for the next frame. Only
+/// callbacks of running nodes count down.
 /// Scheduling again under the same key on the same node replaces the earlier callback.
 class Scheduler {
 public:
     void scheduleOnce(Node* target, std::function<void()> fn, double delay, const std::string& key);
+    /// Opens a frame: callbacks scheduled from now until the end of the next update (say, in
+    /// an action's call back earlier in the frame) start counting down in the following frame.
+    void beginFrame() { holdNew_ = true; }
     void unschedule(Node* target, const std::string& key);
     void unscheduleAllForTarget(Node* target);
     bool isScheduled(const Node* target, const std::string& key) const;
@@ -29,12 +33,13 @@ private:
         std::function<void()> fn;
         double remaining;
         std::string key;
-        bool fresh;  // scheduled during the current update
+        bool fresh;  // scheduled during the current frame
     };
     void compact();
 
     std::vector<Timer> timers_;
     bool updating_ = false;
+    bool holdNew_ = false;
 };
 
 }  // namespace eng
