@@ -4,6 +4,7 @@
 
 #include "engine/core/LayerColor.h"
 #include "engine/input/EventDispatcher.h"
+#include "ui/Navigator.h"
 
 namespace tessellon {
 
@@ -11,7 +12,7 @@ namespace tessellon {
 /// opens the exit question. On return from a game it asks for the rating or for at most one
 /// full-screen advertisement. Its bare variant holds only the update notice.
 class MenuScene : public eng::Layer {
-public:
+  public:
     static constexpr int kSoundSwitchTag = 18;
 
     static eng::RefPtr<eng::Scene> scene();
@@ -42,9 +43,13 @@ public:
     /// A full-screen advertisement may be shown on the next return to the menu.
     static bool isEnableShowAdFull;
 
-private:
+  private:
     MenuScene() = default;
     void onKeyReleased(eng::KeyCode key);
+    /// The two start buttons: refused while a start was accepted or a rating request waits.
+    void startGame(GameMode mode);
+    void addMenuButtons();
+    void openExitPopup();
 
     eng::ListenerRegistration keyListener_;
     bool isStartingGame_ = false;

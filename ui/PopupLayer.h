@@ -6,6 +6,8 @@
 
 namespace tessellon {
 
+class MButton;
+
 /// The kinds of popup.
 enum ccTypePopup {
     ccPopupPause = 0,
@@ -18,7 +20,7 @@ enum ccTypePopup {
 /// built in place inside the pause popup. Added to the running layer with tag 101 and z-order
 /// 2000; its buttons (priority −2000) and its own listener (−1999) take every touch.
 class PopupLayer : public eng::Node {
-public:
+  public:
     static constexpr int kTag = 101;
     static constexpr int kZOrder = 2000;
     static constexpr int kSoundSwitchTag = 15;
@@ -54,10 +56,31 @@ public:
     void onEnter() override;
     void onExit() override;
 
-private:
+  private:
     PopupLayer() = default;
     bool onTouchDown(eng::Touch& touch);
     void onTouchUp(eng::Touch& touch);
+
+    // Building blocks of the builders.
+    void initCommonFrame();
+    eng::RefPtr<eng::LayerColor> addDimLayer();
+    void addContainer(float scale);
+    void growIn(double seconds);
+    MButton* addButton(const char* frame, eng::Vec2 position, float normalScale, float touchScale,
+                       void (PopupLayer::*callback)());
+    void addSoundSwitch(eng::Vec2 position, float normalScale, float touchScale);
+    /// Shows the shared cross-promotion picture above the content; returns how far the content
+    /// moves down to make room for it (0 without a picture).
+    float addCrossPromotionImage();
+    float contentOffset() const;
+    void addGameOverScores();
+
+    // The peek of the game-over popup.
+    void beginPeekIfOnViewButton(const eng::Touch& touch);
+    void endPeek(const eng::Touch& touch);
+
+    /// A fresh game of the mode being played (new game, reset question).
+    void restartPlayedMode();
 
     ccTypePopup kind_ = ccPopupPause;
     eng::RefPtr<eng::Node> container_;

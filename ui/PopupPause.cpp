@@ -1,0 +1,66 @@
+// The pause popup and the reset question that replaces its content in place.
+
+#include "engine/core/Sprite.h"
+#include "ui/MButton.h"
+#include "ui/PopupLayer.h"
+
+namespace tessellon {
+
+namespace {
+
+constexpr float kPanelSide = 390;
+constexpr float kSmallButtonRowY = -130;
+
+}  // namespace
+
+void PopupLayer::initPauseGame() {
+    initCommonFrame();
+
+    auto panel = eng::Sprite::createWithFile("bg_popup_main.png");
+    const eng::Size size = panel->getContentSize();
+    if (size.x > 0 && size.y > 0) panel->setScale(kPanelSide / size.x, kPanelSide / size.y);
+    container_->addChild(panel);
+
+    auto title = eng::Sprite::createWithSpriteFrameName("title_pause_popup.png");
+    title->setPosition(0, 190);
+    title->setScale(1.2f);
+    container_->addChild(title);
+
+    addButton("button_resume.png", {0, 65}, 1.0f, 0.95f, &PopupLayer::callbackReturnGame);
+    addButton("button_new_game.png", {0, -32}, 1.0f, 0.95f, &PopupLayer::callbackResetGame);
+    addButton("button_high_score.png", {0, kSmallButtonRowY}, 0.7f, 0.67f, &PopupLayer::callbackTopScore);
+    addButton("button_home.png", {-90, kSmallButtonRowY}, 0.7f, 0.67f, &PopupLayer::callBackMenuGame);
+    addSoundSwitch({90, kSmallButtonRowY}, 0.7f, 0.67f);
+
+    growIn(0.5);
+}
+
+void PopupLayer::callbackResetGame() {
+    // The tapped button lives in the old container; MButton keeps itself alive until its
+    // callback returns.
+    if (container_) container_->removeFromParent();
+    initResetGame();
+}
+
+void PopupLayer::initResetGame() {
+    addContainer(1.0f);
+    const float o = contentOffset();
+
+    auto panel = eng::Sprite::createWithFile("container_confirm.png");
+    panel->setPosition(0, o - 26);
+    panel->setScaleY(0.9f);
+    container_->addChild(panel);
+
+    auto question = eng::Sprite::createWithSpriteFrameName("text_question_reset.png");
+    question->setPosition(2, o + 23);
+    container_->addChild(question);
+
+    addButton("button_no.png", {88, o - 62}, 0.9f, 0.88f, &PopupLayer::callbackReturnGame);
+    addButton("button_yes.png", {-88, o - 62}, 0.9f, 0.88f, &PopupLayer::confirmResetGame);
+}
+
+float PopupLayer::contentOffset() const {
+    return crossPromotion_ && crossPromotion_->getParent() == this ? -50.0f : 0.0f;
+}
+
+}  // namespace tessellon
