@@ -41,7 +41,7 @@ set(round_buttons
   button_home,house,104
   button_sound_on,speaker_on,104
   button_sound_off,speaker_off,104
-  view_game,eye,72)
+  view_game,eye,64)
 
 function(tessellon_round_buttons dir out_var)
   set(svgs)
@@ -92,11 +92,11 @@ endfunction()
 # Columns: glow opacity near the sphere, glow opacity further out, red heat on the rim, spark size.
 set(bomb_frames
   0,0,0,7
-  0.35,0.12,0.25,8.5
-  0.65,0.25,0.45,10
-  0.9,0.35,0.6,8
-  0.65,0.25,0.45,9.5
-  0.35,0.12,0.25,7.5)
+  0.4,0.22,0.25,8.5
+  0.7,0.42,0.45,10
+  0.95,0.6,0.6,8
+  0.7,0.42,0.45,9.5
+  0.4,0.22,0.25,7.5)
 
 function(tessellon_bombs dir out_var)
   set(svgs)

@@ -34,16 +34,18 @@ list_frames() {
         }' "$1"
 }
 
+ordered=()      # frames in the order of the sheets
 for sheet in MainGame AnimationBomber; do
     while read -r name x y w h; do
         convert "$res/$sheet.png" -crop "${w}x${h}+${x}+${y}" +repage "$frames/$name"
+        ordered+=("$frames/$name")
     done < <(list_frames "$res/$sheet.plist")
 done
 
 contact() {
     local background=$1 ink=$2 file=$3
     montage -background "$background" -fill "$ink" -font "$font" -pointsize 13 \
-        -label '%f\n%wx%h' "$frames"/*.png -tile 8x -geometry '170x170>+10+8' "$file"
+        -label '%f\n%wx%h' "${ordered[@]}" -tile 8x -geometry '170x170>+10+8' "$file"
 }
 contact '#1B3A5C' '#FFFFFF' "$out/contact_dark.png"
 contact '#FBF6EA' '#1B3A5C' "$out/contact_cream.png"
@@ -51,8 +53,7 @@ contact '#FBF6EA' '#1B3A5C' "$out/contact_cream.png"
 # --- Mock-ups ----------------------------------------------------------------------------------------
 # Layout in design units, origin at the bottom left like the game; one unit is one pixel here.
 
-ops=()          # composite operations of the screen being built
-texts=()        # annotations drawn after the pictures
+ops=()          # drawing operations of the screen being built, in the game's drawing order
 serial=0
 
 # place PICTURE X Y [SCALE_X SCALE_Y [ANCHOR_X ANCHOR_Y [OPACITY [ROTATION]]]]
@@ -93,8 +94,8 @@ place_many() {
 
 # label TEXT X Y SIZE COLOUR: words centred on a point, in the game font.
 label() {
-    texts+=(-fill "$5" -pointsize "$4" -annotate "$(awk -v x="$2" -v y="$3" \
-        'BEGIN { printf "%+d%+d", x - 240, 400 - y }')" "$1")
+    ops+=(-gravity center -fill "$5" -pointsize "$4" -annotate "$(awk -v x="$2" -v y="$3" \
+        'BEGIN { printf "%+d%+d", x - 240, 400 - y }')" "$1" -gravity NorthWest)
 }
 
 # dim OPACITY X Y W H: a black rectangle, lower-left corner at (X, Y).
@@ -105,9 +106,8 @@ dim() {
 }
 
 render() {
-    convert -size 480x800 xc:black "${ops[@]}" -gravity center -font "$font" "${texts[@]}" "$out/$1"
+    convert -size 480x800 xc:black -font "$font" "${ops[@]}" "$out/$1"
     ops=()
-    texts=()
 }
 
 cell_x() { awk -v c="$1" 'BEGIN { print c * 42.25 + 49.875 }'; }
