@@ -16,7 +16,8 @@ void GameApplication::initGLContextAttrs() {
 bool GameApplication::applicationDidFinishLaunching() {
     AppNavigator::installDefault();
     eng::Director& director = eng::Director::shared();
-    if (!director.getView()) director.setView(eng::createWindowView("Tessellon", eng::Rect(0, 0, 480, 800), 0.8f));
+    if (!director.getView())
+        director.setView(eng::createWindowView("Tessellon", eng::Rect(0, 0, 480, 800), 0.8f));
     director.getView()->setDesignResolutionSize(480, 800, eng::ResolutionPolicy::ExactFit);
 
     eng::SpriteFrameCache::shared().addSpriteFramesWithFile("MainGame.plist");
@@ -31,8 +32,12 @@ bool GameApplication::applicationDidFinishLaunching() {
 
 // Only the frame loop stops: effects, settings and the running scene are left alone (the play
 // scenes save after every move).
-void GameApplication::applicationDidEnterBackground() { eng::Director::shared().stopAnimation(); }
+void GameApplication::applicationDidEnterBackground() {
+    eng::Director::shared().stopAnimation();
+}
 
-void GameApplication::applicationWillEnterForeground() { eng::Director::shared().startAnimation(); }
+void GameApplication::applicationWillEnterForeground() {
+    eng::Director::shared().startAnimation();
+}
 
 }  // namespace tessellon

@@ -20,8 +20,12 @@ void startupHook(void* /*nativeEnvironment*/) {
     owner() = std::make_unique<GameApplication>();
 }
 
-GameApplication* currentApplication() { return owner().get(); }
+GameApplication* currentApplication() {
+    return owner().get();
+}
 
-void destroyApplication() { owner().reset(); }
+void destroyApplication() {
+    owner().reset();
+}
 
 }  // namespace tessellon

@@ -44,7 +44,9 @@ void ItemBrick::replaceTypeItemBrick(int colour) {
     setSpriteFrame(brickFrameName(colour));
 }
 
-void ItemBrick::finishedHandleDestroy() { removeFromParent(); }
+void ItemBrick::finishedHandleDestroy() {
+    removeFromParent();
+}
 
 void ItemBrick::handleDestoyBrick() {
     const float start = getScale();

@@ -7,7 +7,7 @@ namespace tessellon {
 /// One square brick in one of six colours ("Square0.png" … "Square5.png"), 39.5 units wide.
 /// Bricks make up the pieces and stay on the board after a drop; a bomb derives from it.
 class ItemBrick : public eng::Sprite {
-public:
+  public:
     static constexpr float kBrickWidth = 39.5f;
 
     /// A brick of the colour. When the colour's picture is missing the brick is made without a
@@ -38,13 +38,13 @@ public:
     /// 39.5 (or 70 for a bomb) divided by the picture's width; 1 without a picture.
     float scaleForWidth(float width) const;
 
-protected:
+  protected:
     ItemBrick() = default;
     void initEntity(int unused);
     void markAsBomber() { isBomber_ = true; }
     void setColourIndex(int colour) { indexItemBrick_ = colour; }
 
-private:
+  private:
     bool isEnableDie_ = false;
     int indexDie_ = 0;
     bool isBomber_ = false;

@@ -15,12 +15,18 @@ constexpr int kColours = 6;
 // Lift height by the shape's height in cells.
 float liftExtra(int heightCells) {
     switch (heightCells) {
-        case 1: return 10.0f;
-        case 2: return 15.0f;
-        case 3: return 43.125f;
-        case 4: return 42.25f;
-        case 5: return 84.5f;
-        default: return 0.0f;
+        case 1:
+            return 10.0f;
+        case 2:
+            return 15.0f;
+        case 3:
+            return 43.125f;
+        case 4:
+            return 42.25f;
+        case 5:
+            return 84.5f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -28,18 +34,26 @@ float liftExtra(int heightCells) {
 float liftShift(int slot, int widthCells) {
     if (slot == 1) {
         switch (widthCells) {
-            case 3: return 16.9f;
-            case 4: return 20.0f;
-            case 5: return 47.25f;
-            default: return 0.0f;
+            case 3:
+                return 16.9f;
+            case 4:
+                return 20.0f;
+            case 5:
+                return 47.25f;
+            default:
+                return 0.0f;
         }
     }
     if (slot == 3) {
         switch (widthCells) {
-            case 3: return -21.125f;
-            case 4: return -45.0f;
-            case 5: return -52.25f;
-            default: return 0.0f;
+            case 3:
+                return -21.125f;
+            case 4:
+                return -45.0f;
+            case 5:
+                return -52.25f;
+            default:
+                return 0.0f;
         }
     }
     return 0.0f;
@@ -90,7 +104,8 @@ int ItemShapeGame::handleSetIndexItem(eng::Vec2 index, OccupancyGrid& grid, Bric
                                       std::vector<eng::Vec2>& cells, eng::Node* boardNode) {
     auto cellOf = [&](eng::Vec2 o) { return eng::Vec2{index.x + o.x, index.y + o.y}; };
     grid[static_cast<int>(index.x)][static_cast<int>(index.y)] = true;
-    for (eng::Vec2 o : cellOffsets_) grid[static_cast<int>(index.x + o.x)][static_cast<int>(index.y + o.y)] = true;
+    for (eng::Vec2 o : cellOffsets_)
+        grid[static_cast<int>(index.x + o.x)][static_cast<int>(index.y + o.y)] = true;
     const eng::Affine toWorld = nodeToWorldTransform();
     for (auto& k : bricks_) {
         const eng::Vec2 world = toWorld.apply(k->getPosition());
@@ -107,10 +122,14 @@ int ItemShapeGame::handleSetIndexItem(eng::Vec2 index, OccupancyGrid& grid, Bric
 
 eng::Vec2 ItemShapeGame::slotCentre(int slot) {
     switch (slot) {
-        case 1: return {90, 147};
-        case 2: return {240, 147};
-        case 3: return {390, 147};
-        default: return {0, 0};
+        case 1:
+            return {90, 147};
+        case 2:
+            return {240, 147};
+        case 3:
+            return {390, 147};
+        default:
+            return {0, 0};
     }
 }
 

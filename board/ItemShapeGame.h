@@ -35,7 +35,7 @@ enum typeItemShapeGame {
 /// brick; the other bricks sit at their cell offsets × 42.25. The piece's children and its brick
 /// list both hold the bricks until the bricks are handed to the board.
 class ItemShapeGame : public eng::Node {
-public:
+  public:
     static constexpr float kTrayScale = 0.5f;
     static constexpr int kRestingZ = 12;
     static constexpr int kLiftedZ = 10;
@@ -60,8 +60,8 @@ public:
     bool isCanShowItemShapeGame(const OccupancyGrid& grid) const;
     /// Moves the bricks into `boardNode` (z-order 9) at their on-screen places, fills both
     /// grids and appends the cells in brick order. Tests nothing; returns the number of bricks.
-    int handleSetIndexItem(eng::Vec2 index, OccupancyGrid& grid, BrickGrid& bricks, std::vector<eng::Vec2>& cells,
-                           eng::Node* boardNode);
+    int handleSetIndexItem(eng::Vec2 index, OccupancyGrid& grid, BrickGrid& bricks,
+                           std::vector<eng::Vec2>& cells, eng::Node* boardNode);
 
     // Tray states.
     static eng::Vec2 slotCentre(int slot);
@@ -73,7 +73,7 @@ public:
     void setOpacityShapeGame(float opacity);
     void setOpacityItemShape(int opacity);
 
-private:
+  private:
     ItemShapeGame() = default;
     void initEntity(int type);
     void addBrick(eng::Vec2 offset);

@@ -5,15 +5,17 @@
 namespace tessellon {
 
 eng::RefPtr<MButton> MButton::createButtonWithFrameNameScaleTotal(const std::string& frame,
-                                                                  const std::string& touchFrame, Callback callback,
-                                                                  int priority, float normalScale, float touchScale) {
-    return createButtonWithFrameNameScaleXY(frame, touchFrame, std::move(callback), priority, normalScale, normalScale,
-                                            touchScale, touchScale);
+                                                                  const std::string& touchFrame,
+                                                                  Callback callback, int priority,
+                                                                  float normalScale, float touchScale) {
+    return createButtonWithFrameNameScaleXY(frame, touchFrame, std::move(callback), priority, normalScale,
+                                            normalScale, touchScale, touchScale);
 }
 
 eng::RefPtr<MButton> MButton::createButtonWithFrameNameScaleXY(const std::string& frame,
-                                                               const std::string& touchFrame, Callback callback,
-                                                               int priority, float normalScaleX, float normalScaleY,
+                                                               const std::string& touchFrame,
+                                                               Callback callback, int priority,
+                                                               float normalScaleX, float normalScaleY,
                                                                float touchScaleX, float touchScaleY) {
     eng::RefPtr<MButton> b(new MButton);
     b->normalFrame_ = frame;
@@ -58,14 +60,20 @@ void MButton::showFrame(const std::string& name) {
     if (image_ && !name.empty()) image_->setSpriteFrame(name);
 }
 
-void MButton::setState1() { showFrame(normalFrame_); }
-void MButton::setState2() { showFrame(touchFrame_); }
+void MButton::setState1() {
+    showFrame(normalFrame_);
+}
+void MButton::setState2() {
+    showFrame(touchFrame_);
+}
 
 void MButton::activate() {
     if (enabled_ && callback_) callback_(this);
 }
 
-eng::Rect MButton::rect() const { return {-hitSize_.x * 0.5f, -hitSize_.y * 0.5f, hitSize_.x, hitSize_.y}; }
+eng::Rect MButton::rect() const {
+    return {-hitSize_.x * 0.5f, -hitSize_.y * 0.5f, hitSize_.x, hitSize_.y};
+}
 
 bool MButton::onTouchDown(eng::Touch& touch) {
     if (!rect().containsPoint(convertToNodeSpace(touch.getLocation()))) return false;

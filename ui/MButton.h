@@ -16,15 +16,17 @@ namespace tessellon {
 /// The registration is a member: it is renewed on entering the stage, removed on leaving it,
 /// and can never outlive the button.
 class MButton : public eng::Node {
-public:
+  public:
     using Callback = std::function<void(eng::Node* sender)>;
 
     static eng::RefPtr<MButton> createButtonWithFrameNameScaleTotal(const std::string& frame,
-                                                                    const std::string& touchFrame, Callback callback,
-                                                                    int priority, float normalScale, float touchScale);
+                                                                    const std::string& touchFrame,
+                                                                    Callback callback, int priority,
+                                                                    float normalScale, float touchScale);
     static eng::RefPtr<MButton> createButtonWithFrameNameScaleXY(const std::string& frame,
-                                                                 const std::string& touchFrame, Callback callback,
-                                                                 int priority, float normalScaleX, float normalScaleY,
+                                                                 const std::string& touchFrame,
+                                                                 Callback callback, int priority,
+                                                                 float normalScaleX, float normalScaleY,
                                                                  float touchScaleX, float touchScaleY);
     ~MButton() override;
 
@@ -45,7 +47,7 @@ public:
     void onEnter() override;
     void onExit() override;
 
-private:
+  private:
     MButton() = default;
     bool onTouchDown(eng::Touch& touch);
     void onTouchUp(eng::Touch& touch);

@@ -75,9 +75,15 @@ void GameFixture::advance(double seconds) {
     step(frames < 1 ? 1 : frames);
 }
 
-void GameFixture::touchDown(eng::Vec2 p, int id) { eng::Director::shared().eventDispatcher().touchBegan(id, p); }
-void GameFixture::touchMove(eng::Vec2 p, int id) { eng::Director::shared().eventDispatcher().touchMoved(id, p); }
-void GameFixture::touchUp(eng::Vec2 p, int id) { eng::Director::shared().eventDispatcher().touchEnded(id, p); }
+void GameFixture::touchDown(eng::Vec2 p, int id) {
+    eng::Director::shared().eventDispatcher().touchBegan(id, p);
+}
+void GameFixture::touchMove(eng::Vec2 p, int id) {
+    eng::Director::shared().eventDispatcher().touchMoved(id, p);
+}
+void GameFixture::touchUp(eng::Vec2 p, int id) {
+    eng::Director::shared().eventDispatcher().touchEnded(id, p);
+}
 void GameFixture::touchCancel(eng::Vec2 p, int id) {
     eng::Director::shared().eventDispatcher().touchCancelled(id, p);
 }
@@ -101,9 +107,13 @@ void GameFixture::drag(eng::Vec2 from, eng::Vec2 to, int steps, int id) {
     step();
 }
 
-void GameFixture::keyBack() { eng::Director::shared().eventDispatcher().keyReleased(eng::KeyCode::Back); }
+void GameFixture::keyBack() {
+    eng::Director::shared().eventDispatcher().keyReleased(eng::KeyCode::Back);
+}
 
-eng::Scene* GameFixture::runningScene() const { return eng::Director::shared().getRunningScene(); }
+eng::Scene* GameFixture::runningScene() const {
+    return eng::Director::shared().getRunningScene();
+}
 
 eng::Node* GameFixture::runningLayer() const {
     eng::Scene* s = runningScene();
@@ -116,7 +126,9 @@ std::vector<std::string> GameFixture::sounds() const {
     return names;
 }
 
-void GameFixture::clearSounds() { audio_->clear(); }
+void GameFixture::clearSounds() {
+    audio_->clear();
+}
 
 std::vector<std::string> GameFixture::messageNames() const {
     std::vector<std::string> names;
@@ -124,7 +136,9 @@ std::vector<std::string> GameFixture::messageNames() const {
     return names;
 }
 
-int GameFixture::setting(const std::string& key) const { return eng::Settings::shared().getInteger(key); }
+int GameFixture::setting(const std::string& key) const {
+    return eng::Settings::shared().getInteger(key);
+}
 
 void GameFixture::setSetting(const std::string& key, int value) {
     eng::Settings::shared().setInteger(key, value);

@@ -23,7 +23,7 @@ namespace tessellon_test {
 /// generator, recorded sounds and bridge messages, and a clock stepped in frames of 1/60 s.
 /// Touches and keys are injected in design units (480 × 800, y up).
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     void SetUp() override;
@@ -75,7 +75,7 @@ protected:
 
     eng::RecordingAudioBackend* audio_ = nullptr;  // owned by the audio engine
 
-private:
+  private:
     eng_test::TempDir dir_;
     std::vector<nlohmann::json> messages_;
 };

@@ -1,0 +1,82 @@
+#include "engine/files/FileUtils.h"
+#include "engine/plist/DictionaryFile.h"
+#include "scenes/PlayScene.h"
+
+namespace tessellon {
+
+namespace {
+constexpr int kBoardBrickZ = 9;
+}
+
+int PlayScene::encodeCell(ItemBrick* brick) const {
+    return brick ? brick->getIndexItemBrick() + 1 : 1;
+}
+
+bool PlayScene::isValidStoredCell(int value) const {
+    return value <= 6;
+}
+
+void PlayScene::restoreCell(int column, int row, int value) {
+    placeBrickOnCell(ItemBrick::createBrick(value - 1), column, row);
+}
+
+void PlayScene::placeBrickOnCell(eng::RefPtr<ItemBrick> brick, int column, int row) {
+    occupancy_[column][row] = true;
+    brick->setPosition(ManagerGame::getPosWithIndex({static_cast<float>(column), static_cast<float>(row)}));
+    addChild(brick, kBoardBrickZ);
+    bricks_[column][row] = brick.get();
+}
+
+void PlayScene::saveGame() {
+    SavedGame game;
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 10; ++r)
+            game.cells[SavedGame::cellKey(c, r)] =
+                occupancy_[c][r] ? encodeCell(bricks_[c][r]) : SavedGame::kEmptyCell;
+    for (int n = 0; n < 3; ++n) {
+        ItemShapeGame* piece = traySlots_[n];
+        game.slots[n] = SavedGame::kEmptySlot;
+        if (!piece) continue;
+        // The slot stores the piece's entry in the template list, which holds the shapes in order.
+        for (std::size_t i = 0; i < templates_.size(); ++i) {
+            if (templates_[i]->getTypeItemGame() != piece->getTypeItemGame()) continue;
+            game.slots[n] = static_cast<int>(i);
+            game.colours[n] = piece->getIndexTypeItemBrick();
+            break;
+        }
+    }
+    game.score = score_;
+    eng::DictionaryFile::write(eng::FileUtils::writableDir() / keys_.saveFile, encodeSavedGame(game));
+}
+
+bool PlayScene::readSavedGame() {
+    SavedGame game =
+        decodeSavedGame(eng::DictionaryFile::read(eng::FileUtils::writableDir() / keys_.saveFile));
+    if (!isPlausibleSavedGame(game, [this](int v) { return isValidStoredCell(v); })) {
+        savedGame_.reset();
+        return false;
+    }
+    savedGame_ = game;
+    return true;
+}
+
+void PlayScene::loadGame() {
+    if (!savedGame_ && !readSavedGame()) return;
+    const SavedGame game = *savedGame_;
+    savedGame_.reset();
+    for (int c = 0; c < 10; ++c) {
+        for (int r = 0; r < 10; ++r) {
+            const int v = game.cells[SavedGame::cellKey(c, r)];
+            if (v > 0) restoreCell(c, r, v);
+        }
+    }
+    score_ = game.score;
+    scoreLabel_->setString(formatNumber("%i", score_));
+    for (int n = 1; n <= 3; ++n) {
+        const int t = game.slots[n - 1];
+        if (t < 0 || t >= static_cast<int>(templates_.size())) continue;
+        dealPiece(n, templates_[t]->getTypeItemGame(), game.colours[n - 1]);
+    }
+}
+
+}  // namespace tessellon

@@ -1,0 +1,170 @@
+#include "scenes/SurvivalScene.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/settings/Settings.h"
+#include "scenes/SceneInstance.h"
+#include "services/GameKeys.h"
+#include "ui/FShake.h"
+
+namespace tessellon {
+
+bool SurvivalScene::isGamePlaying = false;
+bool SurvivalScene::isGameOver = false;
+eng::WeakPtr<SurvivalScene> SurvivalScene::instance;
+
+namespace {
+SceneInstance<SurvivalScene>& holder() {
+    static SceneInstance<SurvivalScene> h;
+    return h;
+}
+constexpr int kPooledZ = 10;
+constexpr int kGrownZ = 9;
+constexpr int kBombBase = 100;
+const eng::Vec2 kParked{-1000, -1000};
+}  // namespace
+
+SurvivalScene::SurvivalScene()
+    : PlayScene({keys::kHighScoreSurvival, keys::kSavedSurvival, keys::kSaveFileSurvival}) {}
+
+eng::RefPtr<SurvivalScene> SurvivalScene::createSurvivalScene() {
+    return eng::RefPtr<SurvivalScene>(new SurvivalScene);
+}
+
+SurvivalScene* SurvivalScene::getInstance() {
+    return holder().get(instance, [] { return createSurvivalScene(); });
+}
+
+void SurvivalScene::clearInstance() {
+    holder().clear(instance);
+    isGameOver = false;
+}
+
+eng::RefPtr<eng::Scene> SurvivalScene::createScene() {
+    return holder().createScene(getInstance());
+}
+
+void SurvivalScene::initArrBomber() {
+    for (int i = 0; i < kPoolSize; ++i) {
+        auto bomb = BomberBlock::createBomber();
+        if (!bomb) continue;
+        addChild(bomb, kPooledZ);
+        bomb->setPosition(kParked);
+        bomb->setVisible(false);
+        pool_.push_back(bomb);
+    }
+}
+
+BomberBlock* SurvivalScene::getBomber() {
+    for (auto& bomb : pool_) {
+        if (bomb->getIsActive()) continue;
+        bomb->resetBomber();
+        return bomb.get();
+    }
+    auto bomb = BomberBlock::createBomber();
+    if (!bomb) return nullptr;
+    addChild(bomb, kGrownZ);
+    bomb->setPosition(kParked);
+    pool_.push_back(bomb);
+    return bomb.get();
+}
+
+void SurvivalScene::initBomberBlock() {
+    std::vector<std::pair<int, int>> candidates;
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 10; ++r)
+            if (bricks_[c][r] && !bricks_[c][r]->getIsBomber()) candidates.emplace_back(c, r);
+    if (candidates.empty()) return;
+    const auto [c, r] = candidates[randomIndex(candidates.size())];
+    BomberBlock* bomb = getBomber();
+    if (!bomb) return;
+    ItemBrick* old = bricks_[c][r];
+    bricks_[c][r] = nullptr;
+    old->removeFromParent();
+    bomb->handleActiveBomber({static_cast<float>(c), static_cast<float>(r)}, BomberBlock::kStartCountdown);
+    bricks_[c][r] = bomb;
+}
+
+bool SurvivalScene::handleTouchEndItemBomber() {
+    bool urgent = false;
+    for (auto& bomb : pool_) {
+        if (!bomb->getIsActive() || bomb->getIsDie()) continue;
+        if (!bomb->handleIndexBomber()) {
+            isBombExploded_ = true;
+            endTextDelay_ = 1.35f;
+            isGameOver = true;
+        }
+        if (bomb->getIndexValueBomber() <= kUrgentCountdown) urgent = true;
+    }
+    return urgent;
+}
+
+void SurvivalScene::afterPiecePlaced() {
+    const bool urgent = handleTouchEndItemBomber();
+    if (isGameOver) {
+        handleGameOver();
+        return;
+    }
+    if (moveCounter_ + 1 > kMovesPerBomb - 1) {
+        moveCounter_ = 0;
+        initBomberBlock();
+    } else {
+        ++moveCounter_;
+    }
+    if (!traySlots_[0] || !traySlots_[1] || !traySlots_[2]) initRandomItemShapeTouchEnd(urgent);
+    saveGame();
+}
+
+void SurvivalScene::initInitialTemplateItem() {
+    preferred_ = {0, 0, 1, 1, 2, 5, 6, 9, 10};
+    PlayScene::initInitialTemplateItem();
+}
+
+int SurvivalScene::chooseRefillShape(bool urgent) {
+    int shape = PlayScene::chooseRefillShape(urgent);
+    if (urgent && !preferred_.empty()) shape = preferred_[randomIndex(preferred_.size())];
+    return shape;
+}
+
+void SurvivalScene::handleGameOver() {
+    if (gameOverHandled_) return;
+    gameOverHandled_ = true;
+    eng::Settings::shared().setInteger(keys_.savedFlagKey, 0);
+    eng::Settings::shared().flush();
+    isGameOver = true;
+    scheduleOnce([this] { showTextNoMoreMove(); }, endTextDelay_, "endText");
+    if (isBombExploded_) scheduleOnce([this] { callBackBombExplode(0); }, 0.255, "bombExplode");
+}
+
+void SurvivalScene::callBackBombExplode(float /*unused*/) {
+    playEffect("explode.wav");
+    runAction(FShake::actionWithDuration(0.5f, 2.25f));
+}
+
+std::string SurvivalScene::noMoreMoveText() const {
+    return isBombExploded_ ? "Bomber Explode" : "No More Move";
+}
+
+int SurvivalScene::encodeCell(ItemBrick* brick) const {
+    if (brick && brick->getIsBomber())
+        return kBombBase + static_cast<BomberBlock*>(brick)->getIndexValueBomber();
+    return PlayScene::encodeCell(brick);
+}
+
+bool SurvivalScene::isValidStoredCell(int value) const {
+    return value <= 6 || (value > kBombBase && value <= kBombBase + BomberBlock::kStartCountdown);
+}
+
+void SurvivalScene::restoreCell(int column, int row, int value) {
+    if (value <= kBombBase) {
+        PlayScene::restoreCell(column, row, value);
+        return;
+    }
+    BomberBlock* bomb = getBomber();
+    if (!bomb) return;
+    bomb->handleActiveBomber({static_cast<float>(column), static_cast<float>(row)}, value - kBombBase);
+    bomb->handleStateLoadGame();
+    occupancy_[column][row] = true;
+    bricks_[column][row] = bomb;
+}
+
+}  // namespace tessellon

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+#include "board/BomberBlock.h"
+#include "scenes/PlayScene.h"
+
+namespace tessellon {
+
+/// The play scene of the survival mode: the classic rules plus bombs. Every fifth move turns a
+/// random ordinary brick into a bomb of 9; every move counts every bomb down; a bomb at 0 ends
+/// the game; while a bomb has 4 or fewer moves left, new pieces come from a short list.
+class SurvivalScene : public PlayScene {
+  public:
+    static eng::RefPtr<eng::Scene> createScene();
+    static eng::RefPtr<SurvivalScene> createSurvivalScene();
+    static SurvivalScene* getInstance();
+    static void clearInstance();
+    static SurvivalScene* peekInstance() { return instance.get(); }
+
+    static bool isGamePlaying;
+    static bool isGameOver;
+
+    static constexpr int kPoolSize = 10;
+    static constexpr int kMovesPerBomb = 5;
+    static constexpr int kUrgentCountdown = 4;
+
+    void initArrBomber();
+    BomberBlock* getBomber();
+    void initBomberBlock();
+    bool handleTouchEndItemBomber();
+    void callBackBombExplode(float unused);
+
+    void initInitialTemplateItem() override;
+    void handleGameOver() override;
+
+    const std::vector<eng::RefPtr<BomberBlock>>& getBombPool() const { return pool_; }
+    const std::vector<int>& getPreferredShapes() const { return preferred_; }
+    int getMoveCounter() const { return moveCounter_; }
+    bool getIsBombExploded() const { return isBombExploded_; }
+    float getEndTextDelay() const { return endTextDelay_; }
+
+  protected:
+    SurvivalScene();
+    bool& gameOverFlag() override { return isGameOver; }
+    bool& gamePlayingFlag() override { return isGamePlaying; }
+
+    void onBackgroundAdded() override { initArrBomber(); }
+    void afterPiecePlaced() override;
+    int chooseRefillShape(bool urgent) override;
+    bool dealWhenNothingFits() override { return false; }
+    int noMoreMoveFontSize() const override { return 50; }
+    std::string noMoreMoveText() const override;
+    double gameOverPopupDelay() const override { return 0.02; }
+    bool gameOverPopupNoView() const override { return isBombExploded_; }
+    int encodeCell(ItemBrick* brick) const override;
+    void restoreCell(int column, int row, int value) override;
+    bool isValidStoredCell(int value) const override;
+
+  private:
+    static eng::WeakPtr<SurvivalScene> instance;
+
+    std::vector<eng::RefPtr<BomberBlock>> pool_;  // also children of the scene
+    std::vector<int> preferred_;
+    int moveCounter_ = 0;
+    bool isBombExploded_ = false;
+    float endTextDelay_ = 0.2f;
+};
+
+}  // namespace tessellon
