@@ -8,7 +8,7 @@ namespace tessellon {
 /// the store's rating page, the leaderboard, the more-games page and closing the app. Every call
 /// sends one message and returns at once; nothing is answered.
 class CallBackNativeAd : public eng::Node {
-public:
+  public:
     /// The single instance, made on first use; it lives until the process ends.
     static CallBackNativeAd* getInstance();
 
@@ -20,7 +20,7 @@ public:
     /// "moreGame" {"IdMoreGame": the cross-promotion link, empty until it has arrived}
     void moreGame();
 
-private:
+  private:
     CallBackNativeAd() = default;
     static CallBackNativeAd* mInstance;
 };

@@ -12,7 +12,7 @@ namespace tessellon {
 /// "true". The URLs are the configured base URL + "/" + file name + "?dl=1"; with no base URL
 /// nothing is fetched and everything stays off.
 class DownloadLinkImageGame : public eng::Node {
-public:
+  public:
     /// The single instance; the first call makes it and sends the three text requests.
     static DownloadLinkImageGame* getInstance();
     /// The base URL (http or https, no trailing slash needed); set before the first getInstance().
@@ -40,7 +40,7 @@ public:
     static constexpr std::size_t kMaxImageBytes = 4 * 1024 * 1024;
     static constexpr int kMaxImageSide = 4096;
 
-private:
+  private:
     DownloadLinkImageGame() = default;
     static DownloadLinkImageGame* create();
     std::string urlFor(const char* file) const;

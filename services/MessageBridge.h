@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,7 +17,7 @@ namespace tessellon {
 /// "ReceiveCppMessage" with the signature "(Ljava/lang/String;)V"; on the desktop it is the
 /// desktop platform side. It gets one compact JSON text per message.
 class BridgeReceiver {
-public:
+  public:
     virtual ~BridgeReceiver() = default;
     virtual void receiveCppMessage(const std::string& json) = 0;
 };
@@ -33,8 +35,14 @@ using BridgeCallback = std::function<void(eng::Node* target, const nlohmann::jso
 /// selector name runs with its target and the parameters, as a one-step action on the target
 /// (so on the main thread, during the next frame); a callback without target runs at once.
 /// Unknown selectors, texts that are not JSON objects and texts over 64 KiB are dropped.
+///
+/// Main thread only, except postFromPlatform. A callback whose target has been destroyed counts
+/// as removed. An answer already turned into an action is dropped if its callback is removed
+/// (its group, or its target's destruction) before the action runs.
 class MessageBridge {
-public:
+  public:
+    static constexpr std::size_t kMaxIncomingBytes = 64 * 1024;
+
     static MessageBridge& shared();
 
     /// Not owned; null drops every outgoing message.
@@ -60,14 +68,20 @@ public:
     /// Forgets every callback, the receiver and the tap (tests).
     void reset();
 
-private:
+  private:
     struct Entry {
         std::string group, selector;
         BridgeCallback fn;
         eng::WeakPtr<eng::Node> target;
         bool hasTarget;
+        std::uint64_t id;  // tells a pending answer whether its registration still stands
     };
+    static bool isAlive(const Entry& e);
+    bool isRegistered(std::uint64_t id) const;
+    void dropEntriesOfDestroyedTargets();
+
     std::vector<Entry> callbacks_;
+    std::uint64_t nextEntryId_ = 1;
     BridgeReceiver* receiver_ = nullptr;
     std::function<void(const std::string&)> tap_;
 };

@@ -1,0 +1,140 @@
+#include "platform/desktop/DesktopPlatformSide.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "engine/base/MainThreadQueue.h"
+#include "engine/core/Director.h"
+
+#ifndef TESSELLON_STORE_PAGE_URL
+#define TESSELLON_STORE_PAGE_URL ""
+#endif
+
+namespace tessellon::desktop {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kMaxUrlBytes = 2048;
+constexpr std::size_t kMaxScoreDigits = 11;  // "-2147483648"
+
+// A score as the dialog shows it: the decimal text the game sent, or "-" for anything else.
+std::string scoreText(const json& params, const char* key) {
+    const auto it = params.find(key);
+    if (it == params.end() || !it->is_string()) return "-";
+    const std::string& text = it->get_ref<const std::string&>();
+    const std::size_t start = text.starts_with('-') ? 1 : 0;
+    if (text.size() <= start || text.size() > kMaxScoreDigits) return "-";
+    for (std::size_t i = start; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return "-";
+    }
+    return text;
+}
+
+std::string stringMember(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+const char* answerText(RateChoice choice) {
+    switch (choice) {
+        case RateChoice::Rate:
+            return "rate";
+        case RateChoice::RemindLater:
+            return "remind";
+        default:
+            return "later";
+    }
+}
+
+}  // namespace
+
+bool isOpenableWebUrl(std::string_view url) {
+    std::size_t schemeLength = 0;
+    if (url.starts_with("http://")) schemeLength = 7;
+    if (url.starts_with("https://")) schemeLength = 8;
+    if (schemeLength == 0 || url.size() == schemeLength || url.size() > kMaxUrlBytes) return false;
+    if (url[schemeLength] == '/') return false;  // no host
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7f) return false;
+    }
+    return true;
+}
+
+std::string highScoresText(const json& params) {
+    const json& map = params.is_object() ? params : json::object();
+    return "High scores\nClassic: " + scoreText(map, "key_hScore_puzzle") +
+           "\nSurvival: " + scoreText(map, "key_hScore_survival");
+}
+
+std::string rateAnswerMessage(RateChoice choice) {
+    return MessageBridge::encode("callBackRequestGame", json{{"callbackRate", answerText(choice)}});
+}
+
+DesktopPlatformSide::DesktopPlatformSide(std::unique_ptr<ExternalCommands> commands, std::string storePageUrl)
+    : commands_(std::move(commands)), storePageUrl_(std::move(storePageUrl)) {}
+
+std::string DesktopPlatformSide::defaultStorePageUrl() {
+    return TESSELLON_STORE_PAGE_URL;
+}
+
+void DesktopPlatformSide::receiveCppMessage(const std::string& text) {
+    if (text.size() > MessageBridge::kMaxIncomingBytes) return;
+    const json message = json::parse(text, nullptr, false);
+    if (!message.is_object()) return;
+    const auto nameIt = message.find("calling_method_name");
+    if (nameIt == message.end() || !nameIt->is_string()) return;
+    const std::string& name = nameIt->get_ref<const std::string&>();
+    const auto paramsIt = message.find("calling_method_params");
+    const json params = paramsIt != message.end() && paramsIt->is_object() ? *paramsIt : json::object();
+
+    if (name == "exitGameNow") eng::Director::shared().end();
+    if (name == "showAdFullScreen") ++adsRequested_;
+    if (name == "rateGame") openIfWebUrl(storePageUrl_);
+    if (name == "moreGame") openIfWebUrl(stringMember(params, "IdMoreGame"));
+    if (name == "submitHighScoreLeaderboard") showHighScores(params);
+    if (name == "requestRateGame") askForRating();
+}
+
+void DesktopPlatformSide::openIfWebUrl(const std::string& url) {
+    if (isOpenableWebUrl(url)) commands_->open(url);
+}
+
+void DesktopPlatformSide::showHighScores(const json& params) {
+    commands_->showInfo(highScoresText(params));
+}
+
+void DesktopPlatformSide::askForRating() {
+    commands_->askRate([this, alive = std::weak_ptr<char>(alive_)](RateChoice choice) {
+        if (choice == RateChoice::Unavailable) return;
+        if (choice == RateChoice::Rate) {
+            // The store page opens on the main thread, where this object lives and dies.
+            eng::MainThreadQueue::shared().post([this, alive] {
+                if (alive.lock()) openIfWebUrl(storePageUrl_);
+            });
+        }
+        MessageBridge::shared().postFromPlatform(rateAnswerMessage(choice));
+    });
+}
+
+bool installBridgeLog(const std::filesystem::path& file) {
+    std::FILE* raw = std::fopen(file.c_str(), "ae");  // "e": not inherited by the browser or dialogs
+    if (!raw) {
+        std::fprintf(stderr, "tessellon: cannot open the bridge log %s: %s\n", file.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    std::shared_ptr<std::FILE> log(raw, [](std::FILE* f) { std::fclose(f); });
+    MessageBridge::shared().setTap([log](const std::string& text) {
+        std::fputs(text.c_str(), log.get());
+        std::fputc('\n', log.get());
+        std::fflush(log.get());
+    });
+    return true;
+}
+
+}  // namespace tessellon::desktop
