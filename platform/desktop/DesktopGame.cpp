@@ -1,0 +1,132 @@
+#include "platform/desktop/DesktopGame.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/GameApplication.h"
+#include "app/StartupHook.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/files/FileUtils.h"
+#include "platform/desktop/DesktopWindowView.h"
+#include "platform/desktop/FrameLoop.h"
+#include "platform/desktop/RendererSelection.h"
+#include "platform/desktop/StartupClock.h"
+
+namespace tessellon::desktop {
+
+namespace {
+
+std::filesystem::path executableDir() {
+    char* base = SDL_GetBasePath();
+    if (!base) return std::filesystem::current_path();
+    std::filesystem::path dir(base);
+    SDL_free(base);
+    return dir;
+}
+
+void setUpFiles(const DesktopOptions& options) {
+    if (!options.dataDir.empty()) eng::FileUtils::setWritableDir(options.dataDir);
+    const std::filesystem::path exe = executableDir();
+    std::vector<std::filesystem::path> dirs;
+    if (!options.resourcesDir.empty()) dirs.push_back(options.resourcesDir);
+    dirs.push_back(exe / "resources");
+    dirs.push_back((exe / ".." / "share" / "tessellon" / "resources").lexically_normal());
+    eng::FileUtils::setResourceDirs(std::move(dirs));
+}
+
+void applySurfaceAttributes() {
+    const eng::SurfaceAttributes a = eng::Application::getSurfaceAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+}
+
+eng::RefPtr<DesktopWindowView> openWindow(const std::string& name, eng::Rect frame, float zoom,
+                                          RendererKind kind) {
+    const int w = static_cast<int>(std::lround(frame.size.x * zoom));
+    const int h = static_cast<int>(std::lround(frame.size.y * zoom));
+    if (kind == RendererKind::Accelerated) applySurfaceAttributes();
+    eng::RefPtr<DesktopWindowView> window = DesktopWindowView::create(name, w, h, kind);
+    if (!window && kind == RendererKind::Accelerated) {
+        // The asked-for depth and stencil may have no matching visual; the 2-D renderer needs neither.
+        SDL_GL_ResetAttributes();
+        window = DesktopWindowView::create(name, w, h, kind);
+    }
+    return window;
+}
+
+void reportStartup(const DesktopWindowView& window, const RendererDecision& decision) {
+    std::string line = "renderer: " + std::string(rendererKindName(window.rendererKind()));
+    if (!decision.probedGlRenderer.empty()) line += " (OpenGL probe: " + decision.probedGlRenderer + ")";
+    std::printf("%s\naudio: %s\n", line.c_str(),
+                std::string(eng::AudioEngine::shared().backend()->kind()).c_str());
+    std::fflush(stdout);
+}
+
+void installWindowFactory(const DesktopOptions& options, const RendererDecision& decision,
+                          eng::RefPtr<DesktopWindowView>& window) {
+    eng::setViewFactory([&options, &decision, &window](const std::string& name, eng::Rect frame,
+                                                       float zoom) -> eng::RefPtr<eng::View> {
+        window = openWindow(name, frame, zoom, decision.kind);
+        if (!window) return eng::HeadlessView::create(name, frame.size * zoom);
+        if (options.reportStartup) {
+            reportStartup(*window, decision);
+            window->windowRenderer().setOnFirstPresent([] {
+                const auto ms = millisecondsSinceProcessStart();
+                std::printf("first frame: %.0f ms\n", ms.value_or(-1.0));
+                std::fflush(stdout);
+            });
+        }
+        return window;
+    });
+}
+
+void shutDown(eng::RefPtr<DesktopWindowView>& window) {
+    eng::Director::shared().reset();
+    destroyApplication();
+    eng::Director::shared().setView(nullptr);
+    eng::setViewFactory(nullptr);
+    window.reset();
+    eng::AudioEngine::shared().setBackend(nullptr);  // closes the device before SDL goes
+    SDL_Quit();
+}
+
+}  // namespace
+
+int runDesktopGame(const DesktopOptions& options) {
+    setUpFiles(options);
+    // Read when textures are made: set before the first picture loads.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "tessellon: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    eng::AudioEngine::shared().setBackend(eng::makeSdlMixerAudioBackend());
+    const RendererDecision decision = resolveRendererKind(options.renderer);
+    eng::RefPtr<DesktopWindowView> window;
+    installWindowFactory(options, decision, window);
+
+    startupHook(nullptr);
+    GameApplication* app = currentApplication();
+    app->initGLContextAttrs();
+    app->applicationDidFinishLaunching();
+
+    int status = 1;
+    if (window) {
+        FrameLoop loop(eng::Director::shared(), *app, *window);
+        status = loop.run({options.frames, options.screenshot});
+    }
+    shutDown(window);
+    return status;
+}
+
+}  // namespace tessellon::desktop

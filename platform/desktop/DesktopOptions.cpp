@@ -1,0 +1,199 @@
+#include "platform/desktop/DesktopOptions.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <string_view>
+
+namespace tessellon::desktop {
+
+namespace {
+
+// Longer values are refused rather than trusted: nothing sensible needs them.
+constexpr std::size_t kMaxPathLength = 4096;
+constexpr std::size_t kMaxUrlLength = 2048;
+
+enum class OptionId {
+    Help,
+    Version,
+    Renderer,
+    DataDir,
+    Resources,
+    BridgeLog,
+    RemoteBaseUrl,
+    Frames,
+    Screenshot,
+    ReportStartup
+};
+
+struct OptionInfo {
+    std::string_view name;
+    OptionId id;
+    bool takesValue;
+};
+
+constexpr std::array kOptions{
+    OptionInfo{"--help", OptionId::Help, false},
+    OptionInfo{"--version", OptionId::Version, false},
+    OptionInfo{"--renderer", OptionId::Renderer, true},
+    OptionInfo{"--data-dir", OptionId::DataDir, true},
+    OptionInfo{"--resources", OptionId::Resources, true},
+    OptionInfo{"--bridge-log", OptionId::BridgeLog, true},
+    OptionInfo{"--remote-base-url", OptionId::RemoteBaseUrl, true},
+    OptionInfo{"--frames", OptionId::Frames, true},
+    OptionInfo{"--screenshot", OptionId::Screenshot, true},
+    OptionInfo{"--report-startup", OptionId::ReportStartup, false},
+};
+
+const OptionInfo* findOption(std::string_view name) {
+    if (name == "-h") return &kOptions[0];
+    const auto* it =
+        std::find_if(kOptions.begin(), kOptions.end(), [&](const OptionInfo& o) { return o.name == name; });
+    return it == kOptions.end() ? nullptr : &*it;
+}
+
+std::string quoted(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out.append(1, '\'').append(s).append(1, '\'');
+    return out;
+}
+
+bool hasControlOrSpace(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x21 || u == 0x7f;
+    });
+}
+
+bool startsWithIgnoringCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+std::string checkUrl(std::string_view url) {
+    const std::string_view scheme = startsWithIgnoringCase(url, "https://")  ? "https://"
+                                    : startsWithIgnoringCase(url, "http://") ? "http://"
+                                                                             : "";
+    if (scheme.empty()) return "must start with http:// or https://";
+    if (url.size() == scheme.size()) return "names no host";
+    if (url.size() > kMaxUrlLength) return "is too long";
+    if (hasControlOrSpace(url)) return "contains spaces or control characters";
+    return {};
+}
+
+std::string applyValue(OptionId id, std::string_view name, std::string_view value, DesktopOptions& out) {
+    const auto invalid = [&](std::string_view why) {
+        return "invalid value " + quoted(value) + " for " + quoted(name) + ": " + std::string(why);
+    };
+    if (value.empty()) return "option " + quoted(name) + " requires a non-empty argument";
+    switch (id) {
+        case OptionId::Renderer:
+            if (value == "auto")
+                out.renderer = RendererChoice::Auto;
+            else if (value == "software")
+                out.renderer = RendererChoice::Software;
+            else if (value == "accelerated")
+                out.renderer = RendererChoice::Accelerated;
+            else
+                return invalid("expected auto, software or accelerated");
+            return {};
+        case OptionId::Frames: {
+            long n = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (ec != std::errc{} || end != value.data() + value.size() || n < 1 || n > kMaxFrames)
+                return invalid("expected a whole number from 1 to " + std::to_string(kMaxFrames));
+            out.frames = n;
+            return {};
+        }
+        case OptionId::RemoteBaseUrl: {
+            if (std::string why = checkUrl(value); !why.empty()) return invalid(why);
+            out.remoteBaseUrl = std::string(value);
+            return {};
+        }
+        default:
+            break;
+    }
+    if (value.size() > kMaxPathLength) return invalid("the path is too long");
+    const std::filesystem::path path{std::string(value)};
+    if (id == OptionId::DataDir) out.dataDir = path;
+    if (id == OptionId::Resources) out.resourcesDir = path;
+    if (id == OptionId::BridgeLog) out.bridgeLog = path;
+    if (id == OptionId::Screenshot) out.screenshot = path;
+    return {};
+}
+
+ParseResult usageError(std::string message) {
+    ParseResult r;
+    r.status = ParseStatus::UsageError;
+    r.error = std::move(message);
+    return r;
+}
+
+}  // namespace
+
+ParseResult parseDesktopOptions(int argc, const char* const* argv) {
+    ParseResult result;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i] ? argv[i] : "";
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-')
+            return usageError("unexpected argument " + quoted(arg));
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t eq = arg.find('=');
+        const std::string_view name = arg.substr(0, eq);
+        const OptionInfo* option = name.starts_with("--") || name == "-h" ? findOption(name) : nullptr;
+        if (!option) return usageError("unrecognized option " + quoted(name));
+        if (!option->takesValue) {
+            if (eq != std::string_view::npos)
+                return usageError("option " + quoted(name) + " doesn't allow an argument");
+            if (option->id == OptionId::Help) return {ParseStatus::ShowHelp, {}, {}};
+            if (option->id == OptionId::Version) return {ParseStatus::ShowVersion, {}, {}};
+            result.options.reportStartup = true;
+            continue;
+        }
+        std::string_view value;
+        if (eq != std::string_view::npos) {
+            value = arg.substr(eq + 1);
+        } else if (i + 1 < argc && argv[i + 1]) {
+            value = argv[++i];
+        } else {
+            return usageError("option " + quoted(name) + " requires an argument");
+        }
+        if (std::string why = applyValue(option->id, name, value, result.options); !why.empty())
+            return usageError(std::move(why));
+    }
+    if (!result.options.screenshot.empty() && !result.options.frames)
+        return usageError("option '--screenshot' needs '--frames'");
+    return result;
+}
+
+std::string desktopHelpText() {
+    return "Usage: tessellon [OPTION]...\n"
+           "Play Tessellon, the block-placement puzzle, in a desktop window.\n"
+           "\n"
+           "  --renderer=KIND        how the window is drawn: auto (default), software or\n"
+           "                         accelerated; auto uses the GPU unless OpenGL is only\n"
+           "                         a software rasteriser\n"
+           "  --data-dir DIR         keep settings and saved games in DIR instead of\n"
+           "                         $XDG_DATA_HOME/tessellon\n"
+           "  --resources DIR        look for pictures, sounds and fonts in DIR first\n"
+           "  --bridge-log FILE      write the messages sent to the platform side to FILE\n"
+           "  --remote-base-url URL  fetch the remote switches from URL (http:// or https://)\n"
+           "  --frames N             run N frames, then quit\n"
+           "  --screenshot FILE      with --frames: save the last frame to FILE as PNG\n"
+           "  --report-startup       print the milliseconds from start to the first frame\n"
+           "  -h, --help             show this help and exit\n"
+           "  --version              show the version and exit\n"
+           "\n"
+           "Options taking a value accept both --name=VALUE and --name VALUE.\n";
+}
+
+}  // namespace tessellon::desktop

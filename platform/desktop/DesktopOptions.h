@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tessellon::desktop {
+
+/// Which kind of SDL renderer draws the window.
+enum class RendererChoice {
+    Auto,         // accelerated on a real GPU, software when OpenGL is only a software rasteriser
+    Software,     // SDL's software renderer over the plain X framebuffer
+    Accelerated,  // SDL's OpenGL renderer, whatever rasterises it
+};
+
+/// What the desktop command line asked for. Empty paths and strings mean "not given".
+struct DesktopOptions {
+    RendererChoice renderer = RendererChoice::Auto;
+    std::filesystem::path dataDir;       // the player's data directory instead of the default one
+    std::filesystem::path resourcesDir;  // searched before the built-in resource folders
+    std::filesystem::path bridgeLog;     // where the message bridge writes what it sends
+    std::string remoteBaseUrl;           // http:// or https:// base of the remote switches
+    std::optional<long> frames;          // run this many frames, then quit
+    std::filesystem::path screenshot;    // with frames: the last frame as a PNG file
+    bool reportStartup = false;          // print the time to the first presented frame
+};
+
+/// What main should do after reading the command line.
+enum class ParseStatus { Run, ShowHelp, ShowVersion, UsageError };
+
+struct ParseResult {
+    ParseStatus status = ParseStatus::Run;
+    DesktopOptions options;  // meaningful when status is Run
+    std::string error;       // one line naming the faulty option, when status is UsageError
+};
+
+/// The exit status of a bad command line, as GNU tools use it.
+inline constexpr int kUsageExitStatus = 2;
+
+/// The largest --frames value accepted (about 193 days at 60 frames a second).
+inline constexpr long kMaxFrames = 1'000'000'000;
+
+/// Reads GNU-style options left to right: "--name=value" or "--name value"; "-h" is "--help";
+/// "--" ends the options. The first "--help" or "--version" ends the reading, so anything after
+/// it is not checked. Pure: touches no file.
+ParseResult parseDesktopOptions(int argc, const char* const* argv);
+
+/// The text printed by --help.
+std::string desktopHelpText();
+
+}  // namespace tessellon::desktop

@@ -1,0 +1,119 @@
+#include "platform/desktop/FrameLoop.h"
+
+#include <SDL.h>
+
+#include <thread>
+
+#include "engine/app/Application.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "platform/desktop/DesktopWindowView.h"
+
+namespace tessellon::desktop {
+
+namespace {
+// Long enough to cost nothing, short enough that a quit is never missed for long.
+constexpr int kBackgroundWaitMs = 500;
+}  // namespace
+
+FrameLoop::FrameLoop(eng::Director& director, eng::Application& app, DesktopWindowView& window)
+    : director_(director),
+      app_(app),
+      window_(window),
+      input_(director.eventDispatcher()),
+      pacer_(FramePacer::Clock::now()) {}
+
+int FrameLoop::run(const LoopLimits& limits) {
+    long framesRun = 0;
+    pacer_.restart(FramePacer::Clock::now());
+    while (!shouldStop()) {
+        if (background_) {
+            waitInBackground();
+            continue;
+        }
+        pumpEvents();
+        if (shouldStop() || background_) continue;
+        director_.step(pacer_.beginFrame(FramePacer::Clock::now()));
+        if (limits.frames && ++framesRun >= *limits.frames) break;
+        const auto next = pacer_.nextDeadline(FramePacer::Clock::now(), director_.getAnimationInterval());
+        std::this_thread::sleep_until(next);
+    }
+    return limits.screenshot.empty() ? 0 : saveScreenshot(limits.screenshot);
+}
+
+bool FrameLoop::shouldStop() const {
+    return quit_ || director_.isEnding();
+}
+
+void FrameLoop::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void FrameLoop::waitInBackground() {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) handleEvent(event);
+}
+
+void FrameLoop::handleEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) {
+        quit_ = true;
+        return;
+    }
+    if (event.type == SDL_WINDOWEVENT) {
+        handleWindowEvent(event.window);
+        return;
+    }
+    if (!background_) input_.handle(event, window_, window_.windowSizePoints());
+}
+
+void FrameLoop::handleWindowEvent(const SDL_WindowEvent& event) {
+    if (event.windowID != SDL_GetWindowID(window_.sdlWindow())) return;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            enterForeground();
+            break;
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+            director_.forceRedraw();
+            break;
+        default:
+            break;
+    }
+}
+
+void FrameLoop::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    // A hidden window gets no button-up: end the touches now rather than leave them hanging.
+    input_.cancelAll();
+    app_.applicationDidEnterBackground();
+}
+
+void FrameLoop::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    app_.applicationWillEnterForeground();
+    // The time away is not game time; the scene is drawn afresh over whatever the window shows.
+    pacer_.restart(FramePacer::Clock::now());
+    director_.forceRedraw();
+}
+
+int FrameLoop::saveScreenshot(const std::filesystem::path& png) {
+    WindowRenderer& renderer = window_.windowRenderer();
+    renderer.captureNextFrame(png);
+    director_.forceRedraw();
+    director_.drawFrame();
+    const std::optional<bool> written = renderer.takeCaptureResult();
+    if (written.value_or(false)) return 0;
+    eng::log::write(eng::log::Level::Error, "desktop", "cannot write the screenshot " + png.string());
+    return 1;
+}
+
+}  // namespace tessellon::desktop

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+
+namespace tessellon::desktop {
+
+/// The frame clock of the desktop loop: measures each frame's step and says when the next
+/// frame is due. Works on given time points, so it is tested without waiting.
+class FramePacer {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    /// The longest step handed to the engine: after a stall the game slows down rather than
+    /// jumping ahead.
+    static constexpr double kMaxStep = 0.1;
+
+    explicit FramePacer(Clock::time_point start) : last_(start), deadline_(start) {}
+
+    /// The time since the previous frame in seconds, clamped to [0, kMaxStep].
+    double beginFrame(Clock::time_point now);
+    /// When the next frame is due: one `interval` after the previous due time. A frame that
+    /// ran late moves the schedule instead of bunching the following frames together.
+    Clock::time_point nextDeadline(Clock::time_point now, double interval);
+    /// Forgets the time spent away (the loop was in the background).
+    void restart(Clock::time_point now);
+
+  private:
+    Clock::time_point last_;
+    Clock::time_point deadline_;
+};
+
+}  // namespace tessellon::desktop
