@@ -9,6 +9,11 @@
 
 namespace eng {
 
+namespace {
+// Absorbs the rounding of summed frame times, so that 15 frames of 1/60 s make 0.25 s.
+constexpr double kTimeEpsilon = 1e-7;
+}  // namespace
+
 Director& Director::shared() {
     static Director* d = new Director;  // never destroyed: nodes may outlive static destruction order
     return *d;
@@ -85,7 +90,7 @@ void Director::advanceFade(double dt) {
     if (!fade_.active) return;
     fade_.elapsed += dt;
     Node::markSceneChanged();
-    if (fade_.elapsed + 1e-7 < fade_.duration) return;
+    if (fade_.elapsed + kTimeEpsilon < fade_.duration) return;
     RefPtr<Scene> out = std::move(fade_.outgoing);
     fade_ = {};
     if (out) {
@@ -116,7 +121,7 @@ bool Director::drawFrame() {
     if (drawnRevision_ == Node::sceneRevision()) return false;
     drawnRevision_ = Node::sceneRevision();
     queue_.clear();
-    const bool secondHalf = fade_.active && fade_.elapsed * 2.0 >= fade_.duration;
+    const bool secondHalf = fade_.active && (fade_.elapsed + kTimeEpsilon) * 2.0 >= fade_.duration;
     Node* shown = fade_.active && !secondHalf && fade_.outgoing ? fade_.outgoing.get() : running_.get();
     shown->visit(queue_, Affine{}, 255);
     if (fade_.active && fadeLayer_) {
