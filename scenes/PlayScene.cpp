@@ -64,8 +64,11 @@ void PlayScene::startOrResumeGame() {
         initRandomItemShapeGame();
     }
     handleFinishedInitMoveRandomShape(0);
-    settings.setInteger(keys_.savedFlagKey, 1);
-    settings.flush();
+    // A resumed game without a move has just ended: it must not be resumable again.
+    if (!gameOverHandled_) {
+        settings.setInteger(keys_.savedFlagKey, 1);
+        settings.flush();
+    }
     saveGame();
 }
 

@@ -100,6 +100,7 @@ class PlayScene : public eng::Layer {
     const eng::Rect& getTrayRect(int slot) const { return trayRects_[slot - 1]; }
     bool isTouchActive() const { return touchActive_; }
     bool isLiftInProgress() const { return liftInProgress_; }
+    eng::Vec2 getLiftTarget() const { return liftTarget_; }
 
     static constexpr int kPauseButtonTag = 116;
     static constexpr const char* kFont = "fonts/UTM Colossalis.ttf";
