@@ -10,6 +10,10 @@
 
 #include "board/ManagerGame.h"
 #include "engine/core/Director.h"
+#include "engine/plist/DictionaryFile.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "scenes/GameScene.h"
+#include "scenes/SavedGame.h"
 #include "services/GameKeys.h"
 #include "support/GameFixture.h"
 #include "ui/MButton.h"
@@ -25,6 +29,12 @@ constexpr eng::Vec2 kExitYes{240 - 88, 400 - 67};
 constexpr eng::Vec2 kExitNo{240 + 88, 400 - 67};
 constexpr eng::Vec2 kUpdate{240, 400 - 67};
 constexpr eng::Vec2 kDimCorner{30, 770};
+
+int popupCount(const eng::Node* layer) {
+    int count = 0;
+    for (const auto& child : layer->getChildren()) count += child->getTag() == PopupLayer::kTag ? 1 : 0;
+    return count;
+}
 
 PopupLayer* popupOf(const eng::Node* layer) {
     return layer ? dynamic_cast<PopupLayer*>(layer->getChildByTag(PopupLayer::kTag)) : nullptr;
@@ -128,6 +138,175 @@ TEST_F(UpdateScreenTest, ItsButtonAsksForTheUpdateLinkAndTheNoticeStays) {
     EXPECT_EQ(messageNames(), (Strings{"moreGame", "moreGame"}));
     EXPECT_EQ(messages()[0]["calling_method_params"]["IdMoreGame"], "") << "no link was fetched";
     EXPECT_NE(popup(), nullptr);
+}
+
+// A classic game in progress: an empty board, a full tray and a running score, resumed from its
+// saved game so that the score is known without playing.
+constexpr int kRunningScore = 120;
+constexpr eng::Vec2 kPauseButton{426, 754};
+constexpr eng::Vec2 kResume{240, 400 + 65};
+constexpr eng::Vec2 kNewGame{240, 400 - 32};
+constexpr eng::Vec2 kHome{240 - 90, 400 - 130};
+constexpr eng::Vec2 kPauseSound{240 + 90, 400 - 130};
+constexpr eng::Vec2 kResetNo{240 + 88, 400 - 62};
+constexpr eng::Vec2 kResetYes{240 - 88, 400 - 62};
+
+class PausePopupTest : public PopupTest {
+  protected:
+    void SetUp() override {
+        PopupTest::SetUp();
+        SavedGame game;
+        game.cells.fill(SavedGame::kEmptyCell);
+        game.slots = {0, 1, 5};
+        game.score = kRunningScore;
+        ASSERT_TRUE(eng::DictionaryFile::write(dataDir() / keys::kSaveFileClassic, encodeSavedGame(game)));
+        setSetting(keys::kSavedClassic, 1);
+        setSetting(keys::kTutorialDone, keys::kDoneValue);
+        setSetting(keys::kHighScoreClassic, 100);
+    }
+
+    /// Starts the classic game from the menu and pauses it once the content has grown in.
+    void startAndPause() {
+        tap({240, 430});
+        advance(0.6);
+        game_ = layerAs<GameScene>();
+        ASSERT_NE(game_, nullptr);
+        ASSERT_EQ(game_->getScoreGame(), kRunningScore);
+        tap(kPauseButton);
+        advance(0.6);
+        ASSERT_NE(popup(), nullptr);
+        ASSERT_EQ(popup()->getKind(), ccPopupPause);
+        clearMessages();
+        clearSounds();
+    }
+
+    eng::RefPtr<GameScene> game_;
+};
+
+TEST_F(PausePopupTest, ResumeShrinksThePopupAwayAndTheSameGameGoesOn) {
+    startAndPause();
+    tap(kResume);
+    advance(0.1);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(runningLayer(), game_.get());
+    EXPECT_EQ(game_->getScoreGame(), kRunningScore);
+    EXPECT_TRUE(sounds().empty()) << "only the sound switch clicks";
+
+    tap(kPauseButton);
+    EXPECT_NE(popup(), nullptr) << "the game can be paused again";
+}
+
+TEST_F(PausePopupTest, NewGameAsksFirstAndNoClosesEverythingLeavingTheGameAsItWas) {
+    startAndPause();
+    eng::Node* pauseContent = popup()->getContainer();
+    tap(kNewGame);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_NE(popup()->getContainer(), pauseContent) << "the question is built in place";
+    EXPECT_FLOAT_EQ(popup()->getContainer()->getScale(), 1.0f) << "without a second grow-in";
+
+    tap(kResetNo);
+    advance(0.1);
+    EXPECT_EQ(popup(), nullptr) << "the pause menu does not come back";
+    EXPECT_EQ(runningLayer(), game_.get());
+    EXPECT_EQ(game_->getScoreGame(), kRunningScore);
+    EXPECT_EQ(setting(keys::kSavedClassic), 1);
+    EXPECT_TRUE(messageNames().empty());
+}
+
+TEST_F(PausePopupTest, ResetYesStoresTheBeatenHighScoreDropsTheGameAndStartsAFreshOneWithOneAdvertisement) {
+    startAndPause();
+    tap(kNewGame);
+    tap(kResetYes);
+
+    EXPECT_EQ(setting(keys::kHighScoreClassic), kRunningScore);
+    EXPECT_EQ(messageNames(), Strings{"showAdFullScreen"});
+    EXPECT_FALSE(MenuScene::isEnableShowAdFull);
+    advance(0.6);
+    auto* fresh = layerAs<GameScene>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, game_.get());
+    EXPECT_EQ(fresh->getScoreGame(), 0);
+    EXPECT_FALSE(fresh->getIsResumedGame()) << "the saved game was given up";
+    EXPECT_EQ(messageNames(), Strings{"showAdFullScreen"});
+
+    tap(kPauseButton);
+    advance(0.6);
+    tap(kHome);
+    advance(0.6);
+    ASSERT_NE(layerAs<MenuScene>(), nullptr);
+    EXPECT_EQ(messageNames(), Strings{"showAdFullScreen"}) << "one advertisement for that game";
+}
+
+TEST_F(PausePopupTest, AResetThatBeatsNoHighScoreKeepsTheStoredOne) {
+    setSetting(keys::kHighScoreClassic, 500);
+    startAndPause();
+    tap(kNewGame);
+    tap(kResetYes);
+    EXPECT_EQ(setting(keys::kHighScoreClassic), 500);
+    EXPECT_EQ(setting(keys::kSavedClassic), 1) << "the fresh game saves itself at once";
+}
+
+TEST_F(PausePopupTest, HomeStoresTheBeatenHighScoreAndTheMenuAsksForTheAdvertisementOrTheRating) {
+    struct Case {
+        const char* name;
+        int playCount;  // before this game's start, which counts too
+        Strings messages;
+    };
+    const Case cases[] = {
+        {"advertisement", 0, {"showAdFullScreen"}},
+        {"rating due", 3, {"requestRateGame"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSetting(keys::kPlayCount, c.playCount);
+        setSetting(keys::kHighScoreClassic, 100);
+        restart();
+        startAndPause();
+
+        tap(kHome);
+        EXPECT_EQ(setting(keys::kHighScoreClassic), kRunningScore);
+        EXPECT_EQ(GameScene::peekInstance(), nullptr);
+        advance(0.6 + 0.85);
+        ASSERT_NE(layerAs<MenuScene>(), nullptr);
+        EXPECT_EQ(messageNames(), c.messages);
+        EXPECT_FALSE(MenuScene::isBackFromGamePlay);
+        EXPECT_FALSE(ManagerGame::IsPuzzleGame);
+
+        tap({240, 430});
+        advance(0.6);
+        ASSERT_NE(layerAs<GameScene>(), nullptr);
+        EXPECT_TRUE(layerAs<GameScene>()->getIsResumedGame()) << "the game left through home resumes";
+        EXPECT_EQ(layerAs<GameScene>()->getScoreGame(), kRunningScore);
+    }
+}
+
+TEST_F(PausePopupTest, ItsSoundSwitchActsAtOnceAndTheMenuShowsTheSameState) {
+    startAndPause();
+    tap(kPauseSound);
+    EXPECT_EQ(sounds(), Strings{"click_button.wav"});
+    EXPECT_EQ(eng::AudioEngine::shared().getEffectsVolume(), 0.0f);
+    auto* inPopup =
+        dynamic_cast<MButton*>(popup()->getContainer()->getChildByTag(PopupLayer::kSoundSwitchTag));
+    ASSERT_NE(inPopup, nullptr);
+
+    tap(kHome);
+    advance(0.6);
+    auto* inMenu = dynamic_cast<MButton*>(runningLayer()->getChildByTag(MenuScene::kSoundSwitchTag));
+    ASSERT_NE(inMenu, nullptr);
+    EXPECT_EQ(inMenu->getImage()->getSpriteFrame(),
+              eng::SpriteFrameCache::shared().getSpriteFrameByName("button_sound_off.png"));
+}
+
+TEST_F(PausePopupTest, NothingOfTheGameBehindThePausePopupReacts) {
+    startAndPause();
+    drag({90, 147}, {240, 465});
+    tap(kPauseButton);
+    keyBack();
+    step();
+    EXPECT_EQ(game_->getScoreGame(), kRunningScore);
+    for (const auto& column : game_->getOccupancy())
+        for (bool filled : column) EXPECT_FALSE(filled) << "no piece reached the board";
+    EXPECT_EQ(popupCount(game_.get()), 1);
 }
 
 }  // namespace
