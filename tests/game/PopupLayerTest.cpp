@@ -5,17 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/ManagerGame.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/core/Director.h"
+#include "engine/files/FileUtils.h"
+#include "engine/http/HttpClient.h"
 #include "engine/plist/DictionaryFile.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "scenes/GameScene.h"
 #include "scenes/SavedGame.h"
+#include "services/DownloadLinkImageGame.h"
 #include "services/GameKeys.h"
 #include "support/GameFixture.h"
+#include "support/LocalHttpServer.h"
 #include "ui/MButton.h"
 #include "ui/MenuScene.h"
 
@@ -138,6 +148,95 @@ TEST_F(UpdateScreenTest, ItsButtonAsksForTheUpdateLinkAndTheNoticeStays) {
     EXPECT_EQ(messageNames(), (Strings{"moreGame", "moreGame"}));
     EXPECT_EQ(messages()[0]["calling_method_params"]["IdMoreGame"], "") << "no link was fetched";
     EXPECT_NE(popup(), nullptr);
+}
+
+// The exit question and the update notice with a cross-promotion picture from the publisher's
+// server: 160 × 80 pixels, so shown at scale 2.
+class CrossPromotionTest : public PopupTest {
+  protected:
+    bool bootOnSetUp() const override { return false; }
+
+    void SetUp() override {
+        PopupTest::SetUp();
+        server_.serve("/LinkGame.txt", 200, "store://promoted");
+        server_.serve("/checkUpdateGame.txt", 200, "false");
+        server_.serve("/EnableDownload.txt", 200, "true");
+        server_.serve("/Image_Game.jpg", 200, pngPicture(160, 80), "image/png");
+        ASSERT_TRUE(DownloadLinkImageGame::setBaseUrl(server_.baseUrl()));
+        launch();
+        ASSERT_TRUE(stepUntilDownloaded());
+        ASSERT_NE(DownloadLinkImageGame::getInstance()->getImageGame(), nullptr);
+    }
+
+    void TearDown() override {
+        eng::HttpClient::shared().shutdown();
+        DownloadLinkImageGame::setBaseUrl("");
+        PopupTest::TearDown();
+    }
+
+    std::string pngPicture(int w, int h) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return {};
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 77, 150, 255, 255));
+        const auto file = dataDir() / "picture.png";
+        const int rc = IMG_SavePNG(surface, file.c_str());
+        SDL_FreeSurface(surface);
+        return rc == 0 ? eng::FileUtils::readFile(file, 1 << 20).value_or("") : "";
+    }
+
+    // The answers come from another thread: frames run until all are in (bounded).
+    bool stepUntilDownloaded() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            step();
+            if (eng::HttpClient::shared().inFlight() == 0 && eng::MainThreadQueue::shared().pending() == 0 &&
+                DownloadLinkImageGame::getInstance()->getImageGame())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    eng_test::LocalHttpServer server_;
+};
+
+TEST_F(CrossPromotionTest, ThePictureSitsAboveTheQuestionWhichMovesDownToMakeRoom) {
+    openExitQuestion();
+    const eng::Node* picture = popup()->getCrossPromotionImage();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getParent(), popup());
+    EXPECT_EQ(picture->getPosition(), eng::Vec2(240, 635));
+    EXPECT_FLOAT_EQ(picture->getScale(), 2.0f) << "320 units wide";
+    EXPECT_EQ(picture->getLocalZOrder(), 100);
+
+    tap(kExitYes);
+    EXPECT_TRUE(messageNames().empty()) << "the buttons moved 50 units down";
+    tap(kExitYes - eng::Vec2(0, 50));
+    EXPECT_EQ(messageNames(), Strings{"exitGameNow"});
+}
+
+TEST_F(CrossPromotionTest, ATapOnThePictureAsksForTheMoreGamesPageAndTheQuestionStays) {
+    openExitQuestion();
+    tap({240 + 150, 635 + 70});  // near a corner of the 320 × 160 picture
+    tap({240, 635 + 90});        // just above it
+    EXPECT_EQ(messageNames(), Strings{"moreGame"});
+    EXPECT_EQ(messages()[0]["calling_method_params"]["IdMoreGame"], "store://promoted");
+    EXPECT_NE(popup(), nullptr);
+}
+
+TEST_F(CrossPromotionTest, TheNextPopupTakesThePictureAwayFromTheLastOne) {
+    openExitQuestion();
+    eng::RefPtr<PopupLayer> exit(popup());
+    Navigator::shared().showUpdateScreen();
+    advance(0.6);
+    ASSERT_NE(popup(), nullptr);
+    ASSERT_EQ(popup()->getKind(), ccPopupUpdate);
+    EXPECT_EQ(popup()->getCrossPromotionImage()->getParent(), popup());
+    EXPECT_EQ(popup()->getCrossPromotionImage(), exit->getCrossPromotionImage()) << "one picture per run";
+
+    tap(kUpdate - eng::Vec2(0, 50));
+    tap({240, 635});
+    EXPECT_EQ(messageNames(), (Strings{"moreGame", "moreGame"}));
 }
 
 // A classic game in progress: an empty board, a full tray and a running score, resumed from its
