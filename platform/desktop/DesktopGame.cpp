@@ -72,6 +72,14 @@ void reportStartup(const DesktopWindowView& window, const RendererDecision& deci
     std::fflush(stdout);
 }
 
+// Shows whether the idle loop really skips drawing: presented frames against stepped ones.
+void reportFrames(const WindowRenderer& renderer) {
+    std::printf("frames: %llu stepped, %llu presented\n",
+                static_cast<unsigned long long>(eng::Director::shared().frameCount()),
+                static_cast<unsigned long long>(renderer.framesPresented()));
+    std::fflush(stdout);
+}
+
 void installWindowFactory(const DesktopOptions& options, const RendererDecision& decision,
                           eng::RefPtr<DesktopWindowView>& window) {
     eng::setViewFactory([&options, &decision, &window](const std::string& name, eng::Rect frame,
@@ -124,6 +132,7 @@ int runDesktopGame(const DesktopOptions& options) {
     if (window) {
         FrameLoop loop(eng::Director::shared(), *app, *window);
         status = loop.run({options.frames, options.screenshot});
+        if (options.reportStartup) reportFrames(window->windowRenderer());
     }
     shutDown(window);
     return status;

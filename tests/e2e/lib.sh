@@ -9,6 +9,7 @@
 #   drag_design X1 Y1 X2 Y2      a press, a slide in steps and a release
 #   screenshot NAME              the window as $E2E_ARTIFACTS/NAME.png; prints the path
 #   is_not_uniform PNG           whether the picture has any contrast
+#   pictures_differ A B [SHARE]  whether more than SHARE (default 0.05) of the pixels changed
 #   stop_game                    SIGTERM, then waits for a clean exit (status in GAME_STATUS)
 #
 # Everything started here is stopped by the EXIT trap that start_xvfb installs.
@@ -76,7 +77,7 @@ start_xvfb() {
     mkdir -p "$E2E_ARTIFACTS" || fail "cannot make $E2E_ARTIFACTS"
     local fifo="$E2E_TEMP/display"
     mkfifo "$fifo" || fail "cannot make a fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>"$E2E_TEMP/xvfb.err" &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -bs 3>"$fifo" 2>"$E2E_TEMP/xvfb.err" &
     XVFB_PID=$!
     local number=""
     read -r -t 20 number <"$fifo" || true
@@ -170,6 +171,16 @@ is_not_uniform() {
     local deviation
     deviation="$(identify -format '%[fx:standard_deviation]' "$1" 2>/dev/null)" || return 1
     awk -v d="$deviation" 'BEGIN { exit !(d > 0.01) }'
+}
+
+# Small colour noise is not a change: pixels must differ by more than 10 %.
+pictures_differ() {
+    need_tools compare identify
+    local a="$1" b="$2" share="${3:-0.05}" changed total
+    changed="$(compare -metric AE -fuzz 10% "$a" "$b" null: 2>&1 >/dev/null)"
+    changed="${changed%% *}"
+    total="$(identify -format '%[fx:w*h]' "$a" 2>/dev/null)" || return 1
+    awk -v c="$changed" -v t="$total" -v s="$share" 'BEGIN { exit !(t > 0 && c + 0 > t * s) }'
 }
 
 # Asks the game to quit as a window manager or a session end would, and waits up to 5 s.
