@@ -23,6 +23,15 @@ Texture::~Texture() {
 }
 
 void Texture::attachGpu(SdlRenderer* owner, SDL_Texture* tex, bool dropSurface) {
+    // Another renderer that held a copy must let go of it, or it would keep a pointer to this
+    // texture after its destruction.
+    if (gpuOwner_ && gpuOwner_ != owner) {
+        SdlRenderer* previous = gpuOwner_;
+        SDL_Texture* previousCopy = gpu_;
+        forgetGpu();
+        previous->textureDestroyed(this);
+        if (previousCopy) SDL_DestroyTexture(previousCopy);
+    }
     forgetGpu();
     gpuOwner_ = owner;
     gpu_ = tex;

@@ -240,17 +240,63 @@ TEST_F(Drawing, OpacityAndTintReachThePixels) {
     faded->setOpacity(128);
     faded->setPosition(300, 300);
     faded->setRotation(30);  // the textured triangles carry opacity in their vertex colour
-    scene->addChild(tinted);
-    scene->addChild(half);
-    scene->addChild(faded);
+    // The same, drawn scaled.
+    RefPtr<Sprite> tintedLarge = Sprite::createWithTexture(paintedTexture(20, 20, kWhite));
+    tintedLarge->setColor({0, 128, 255});
+    tintedLarge->setScale(2.5f);
+    tintedLarge->setPosition(100, 600);
+    RefPtr<Sprite> fadedLarge = Sprite::createWithTexture(paintedTexture(20, 20, kWhite));
+    fadedLarge->setOpacity(128);
+    fadedLarge->setScale(1.5f, 3.0f);
+    fadedLarge->setPosition(400, 600);
+    for (const auto& node : {RefPtr<eng::Node>(tinted), RefPtr<eng::Node>(half), RefPtr<eng::Node>(faded),
+                             RefPtr<eng::Node>(tintedLarge), RefPtr<eng::Node>(fadedLarge)})
+        scene->addChild(node);
     const auto target = drawOn(480, 800, scene);
     EXPECT_TRUE(sameColour(target->at({100, 100}), {255, 128, 0, 255}));
-    for (Vec2 p : {Vec2{210, 210}, Vec2{300, 300}}) {
+    EXPECT_TRUE(sameColour(target->at({76, 576}), {0, 128, 255, 255}));
+    for (Vec2 p : {Vec2{210, 210}, Vec2{300, 300}, Vec2{386, 572}}) {
         const Color4B c = target->at(p);
         EXPECT_NEAR(c.r, 128, 2) << p.x;
         EXPECT_EQ(c.r, c.g);
         EXPECT_EQ(c.g, c.b);
     }
+}
+
+TEST_F(Drawing, ASpriteChangingSizeIsDrawnAtEverySize) {
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(paintedTexture(20, 20, kBlue));
+    sprite->setPosition(240, 400);
+    scene->addChild(sprite);
+    sprite->runAction(eng::ScaleTo::create(0.5, 3.0f));
+    const auto target = drawOn(480, 800, scene);
+    for (int frame = 2; frame <= 30; ++frame) {
+        Director::shared().step(kFrame);
+        const float half = 10.0f * sprite->getScale();
+        ASSERT_TRUE(sameColour(target->at({240 + half - 1.5f, 400}), kBlue)) << "frame " << frame;
+        ASSERT_TRUE(sameColour(target->at({240 + half + 1.5f, 400}), kBlack)) << "frame " << frame;
+        ASSERT_TRUE(sameColour(target->at({240, 400 - half + 1.5f}), kBlue)) << "frame " << frame;
+        ASSERT_TRUE(sameColour(target->at({240, 400 - half - 1.5f}), kBlack)) << "frame " << frame;
+    }
+}
+
+TEST_F(Drawing, ATextureMayBeDrawnByTwoRenderersInTurn) {
+    SurfaceTarget first(480, 800), second(240, 400);
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(paintedTexture(20, 20, kBlue));
+    sprite->setPosition(240, 400);
+    sprite->setScale(2);
+    scene->addChild(sprite);
+    Director::shared().runWithScene(scene);
+    for (SurfaceTarget* target : {&first, &second, &first, &second, &first}) {
+        Director::shared().setView(eng::HeadlessView::create("render", {480, 800}, target->renderer()));
+        Director::shared().step(kFrame);
+        EXPECT_TRUE(sameColour(target->at({240, 400}), kBlue));
+    }
+    // The picture goes before both renderers; neither may keep pointing at it.
+    scene.reset();
+    sprite.reset();
+    Director::shared().reset();
 }
 
 TEST_F(Drawing, OnlyFramesWithAChangeAreDrawn) {
