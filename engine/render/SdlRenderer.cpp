@@ -10,11 +10,22 @@
 namespace eng {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owns, bool dropSurfaces)
-    : renderer_(renderer), owns_(owns), dropSurfaces_(dropSurfaces) {}
+    : renderer_(renderer), owns_(owns), dropSurfaces_(dropSurfaces), scaled_(renderer) {
+    SDL_RendererInfo info{};
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlRenderer::~SdlRenderer() {
     for (Texture* t : std::set<Texture*>(uploaded_)) t->forgetGpu();
-    if (owns_ && renderer_) SDL_DestroyRenderer(renderer_);
+    if (owns_ && renderer_) {
+        scaled_.abandon();  // destroyed with the SDL renderer
+        SDL_DestroyRenderer(renderer_);
+    }
+}
+
+void SdlRenderer::textureDestroyed(Texture* t) {
+    uploaded_.erase(t);
+    scaled_.forget(t);
 }
 
 bool SdlRenderer::upload(Texture& t) {
@@ -32,6 +43,7 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, Size designSi
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const Mapping m{static_cast<float>(w) / designSize.x, static_cast<float>(h) / designSize.y, static_cast<float>(h)};
+    scaled_.endFrame();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     for (const DrawCommand& c : commands) {
@@ -70,15 +82,30 @@ void SdlRenderer::drawTextured(const DrawCommand& c, const Mapping& m) {
     if (!c.rotated && axisAligned(c)) {
         const float x0 = m.px(c.corners[0].x), x1 = m.px(c.corners[1].x);
         const float y0 = m.py(c.corners[0].y), y1 = m.py(c.corners[3].y);
-        const SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
         const SDL_Rect src{static_cast<int>(c.sourcePx.origin.x), static_cast<int>(c.sourcePx.origin.y),
                            static_cast<int>(c.sourcePx.size.x), static_cast<int>(c.sourcePx.size.y)};
+        const SDL_Rect* from = &src;
+        if (software_) {
+            // The software renderer truncates the drawn size; a copy of exactly that size is
+            // then drawn without scaling.
+            const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+            const int rect[4] = {src.x, src.y, src.w, src.h};
+            if (w != src.w || h != src.h) {
+                if (SDL_Texture* copy = scaled_.get(&t, tex, rect, w, h)) {
+                    tex = copy;
+                    from = nullptr;
+                    dst.w = static_cast<float>(w);
+                    dst.h = static_cast<float>(h);
+                }
+            }
+        }
         int flip = SDL_FLIP_NONE;
         if (x1 < x0) flip |= SDL_FLIP_HORIZONTAL;
         if (y1 > y0) flip |= SDL_FLIP_VERTICAL;
         SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(tex, c.color.a);
-        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer_, tex, from, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
     const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/ScaledCopyCache.h"
 
 struct SDL_Renderer;
 
@@ -24,7 +25,7 @@ public:
     void render(const std::vector<DrawCommand>& commands, Size designSize) override;
     void present() override;
     SDL_Renderer* sdl() const { return renderer_; }
-    void textureDestroyed(Texture* t) { uploaded_.erase(t); }
+    void textureDestroyed(Texture* t);
 
 private:
     struct Mapping {
@@ -39,7 +40,9 @@ private:
     SDL_Renderer* renderer_;
     bool owns_;
     bool dropSurfaces_;
+    bool software_ = false;
     std::set<Texture*> uploaded_;
+    ScaledCopyCache scaled_;  // used only by SDL's software renderer
 };
 
 }  // namespace eng
