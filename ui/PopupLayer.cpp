@@ -75,15 +75,14 @@ void PopupLayer::growIn(double seconds) {
     container_->runAction(eng::EaseElasticOut::create(eng::ScaleTo::create(seconds, 1.0f), kGrowInPeriod));
 }
 
-MButton* PopupLayer::addButton(const char* frame, eng::Vec2 position, float normalScale, float touchScale,
-                               void (PopupLayer::*callback)()) {
+void PopupLayer::addButton(const char* frame, eng::Vec2 position, float normalScale, float touchScale,
+                           void (PopupLayer::*callback)()) {
     // The buttons are inside this popup, so their callbacks never outlive it.
     auto button = MButton::createButtonWithFrameNameScaleTotal(
         frame, frame, [this, callback](eng::Node*) { (this->*callback)(); },
         static_cast<int>(buttonPriority_), normalScale, touchScale);
     button->setPosition(position);
     container_->addChild(button);
-    return button.get();
 }
 
 void PopupLayer::addSoundSwitch(eng::Vec2 position, float normalScale, float touchScale) {
@@ -132,7 +131,6 @@ bool PopupLayer::onTouchDown(eng::Touch& touch) {
     // Only while the picture is shown here: a later popup may have taken it away.
     if (crossPromotion_ && crossPromotion_->getParent() == this &&
         hitsPicture(*crossPromotion_, convertToNodeSpace(touch.getLocation()))) {
-        eng::RefPtr<PopupLayer> keep(this);
         callBackMoreGame();
     }
     if (kind_ == ccPopupGameOver && viewButton_) beginPeekIfOnViewButton(touch);

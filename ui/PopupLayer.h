@@ -6,8 +6,6 @@
 
 namespace tessellon {
 
-class MButton;
-
 /// The kinds of popup.
 enum ccTypePopup {
     ccPopupPause = 0,
@@ -66,8 +64,8 @@ class PopupLayer : public eng::Node {
     eng::RefPtr<eng::LayerColor> addDimLayer();
     void addContainer(float scale);
     void growIn(double seconds);
-    MButton* addButton(const char* frame, eng::Vec2 position, float normalScale, float touchScale,
-                       void (PopupLayer::*callback)());
+    void addButton(const char* frame, eng::Vec2 position, float normalScale, float touchScale,
+                   void (PopupLayer::*callback)());
     void addSoundSwitch(eng::Vec2 position, float normalScale, float touchScale);
     /// Shows the shared cross-promotion picture above the content; returns how far the content
     /// moves down to make room for it (0 without a picture).
