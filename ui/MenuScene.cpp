@@ -108,12 +108,12 @@ void MenuScene::initScene() {
 
 void MenuScene::addMenuButtons() {
     // The buttons are children of this layer, so their callbacks never outlive it.
-    for (const MenuButton& spec : kMenuButtons) {
-        auto callback = spec.callback;
+    for (const MenuButton& layout : kMenuButtons) {
+        auto callback = layout.callback;
         auto button = MButton::createButtonWithFrameNameScaleTotal(
-            spec.frame, spec.frame, [this, callback](eng::Node*) { (this->*callback)(); }, spec.priority,
-            spec.normalScale, spec.touchScale);
-        button->setPosition(spec.position);
+            layout.frame, layout.frame, [this, callback](eng::Node*) { (this->*callback)(); },
+            layout.priority, layout.normalScale, layout.touchScale);
+        button->setPosition(layout.position);
         addChild(button);
     }
     auto sound = MButton::createButtonWithFrameNameScaleTotal(
