@@ -34,7 +34,8 @@ using BridgeCallback = std::function<void(eng::Node* target, const nlohmann::jso
 /// Incoming: a JSON text of the same two members. The first callback registered under that
 /// selector name runs with its target and the parameters, as a one-step action on the target
 /// (so on the main thread, during the next frame); a callback without target runs at once.
-/// Unknown selectors, texts that are not JSON objects and texts over 64 KiB are dropped.
+/// Unknown selectors, texts that are not JSON objects, texts over 64 KiB and texts nested
+/// deeper than 64 levels are dropped.
 ///
 /// Main thread only, except postFromPlatform. A callback whose target has been destroyed counts
 /// as removed. An answer already turned into an action is dropped if its callback is removed
@@ -52,6 +53,7 @@ class MessageBridge {
 
     /// Returns false (and sends nothing) when the name is empty.
     bool send(const std::string& name, const nlohmann::json& params = nlohmann::json::object());
+    /// The outgoing text; null parameters become {}, invalid UTF-8 in texts becomes U+FFFD.
     static std::string encode(const std::string& name, const nlohmann::json& params);
 
     /// The target is watched, not owned: an answer for a destroyed target is dropped.
