@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/actions/IntervalActions.h"
+
 namespace eng {
 
 RefPtr<Sequence> Sequence::create(std::initializer_list<RefPtr<Action>> actions) {
@@ -109,8 +111,15 @@ RefPtr<Action> Spawn::clone() const {
     return copy;
 }
 
+namespace {
+// A repeat of nothing repeats a wait of no time instead of crashing when run.
+RefPtr<Action> orNothing(RefPtr<Action> a) {
+    return a ? std::move(a) : RefPtr<Action>(DelayTime::create(0.0));
+}
+}  // namespace
+
 RefPtr<Repeat> Repeat::create(RefPtr<Action> inner, unsigned times) {
-    return RefPtr<Repeat>(new Repeat(std::move(inner), times));
+    return RefPtr<Repeat>(new Repeat(orNothing(std::move(inner)), times));
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -144,7 +153,7 @@ void Repeat::stop() {
 }
 
 RefPtr<RepeatForever> RepeatForever::create(RefPtr<Action> inner) {
-    return RefPtr<RepeatForever>(new RepeatForever(std::move(inner)));
+    return RefPtr<RepeatForever>(new RepeatForever(orNothing(std::move(inner))));
 }
 
 void RepeatForever::startWithTarget(Node* target) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/actions/IntervalActions.h"
+
 namespace eng {
 
 namespace {
@@ -12,8 +14,10 @@ RefPtr<ActionInterval> cloneInterval(const RefPtr<ActionInterval>& a) {
 }
 }  // namespace
 
+// Without an inner action, an easing only waits (for no time) rather than crash when run.
 EaseAction::EaseAction(RefPtr<ActionInterval> inner)
-    : ActionInterval(inner ? inner->getDuration() : 0.0), inner_(std::move(inner)) {}
+    : ActionInterval(inner ? inner->getDuration() : 0.0),
+      inner_(inner ? std::move(inner) : RefPtr<ActionInterval>(DelayTime::create(0.0))) {}
 
 void EaseAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

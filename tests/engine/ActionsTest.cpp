@@ -313,6 +313,22 @@ TEST_F(CompositeAction, RepeatsCarryLeftOverTimeIntoTheNextRound) {
     EXPECT_EQ(counted, (std::vector<std::uint64_t>{9, 17, 26, 1026}));
 }
 
+TEST_F(CompositeAction, WrappersAroundNothingOnlyTakeNoTime) {
+    RefPtr<Node> node = addNode({5, 5});
+    std::vector<std::uint64_t> done;
+    auto record = [&] { return CallFunc::create([&] { done.push_back(frameNow()); }); };
+    node->runAction(Sequence::create({EaseSineOut::create(nullptr), record()}));
+    node->runAction(Sequence::create({Repeat::create(nullptr, 3), record()}));
+    node->runAction(
+        Sequence::create({Sequence::create({nullptr, nullptr}), Spawn::create({nullptr}), record()}));
+    node->runAction(RepeatForever::create(nullptr));
+    node->runAction(EaseElasticOut::create(nullptr)->clone());
+    advance(3);
+    EXPECT_EQ(done, (std::vector<std::uint64_t>{1, 1, 1}));
+    EXPECT_EQ(node->getPosition(), (Vec2{5, 5}));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+}
+
 TEST_F(StoppingActions, StopAllFreezesASequenceAndItsCallBackNeverRuns) {
     RefPtr<Node> node = addNode();
     bool called = false;
