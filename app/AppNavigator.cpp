@@ -66,6 +66,11 @@ void AppNavigator::clearModeInstance(GameMode mode) {
         SurvivalScene::clearInstance();
 }
 
+void AppNavigator::clearGamePlayingFlags() {
+    GameScene::isGamePlaying = false;
+    SurvivalScene::isGamePlaying = false;
+}
+
 void AppNavigator::installDefault() {
     static AppNavigator navigator;
     Navigator::install(&navigator);

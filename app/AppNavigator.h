@@ -14,6 +14,7 @@ class AppNavigator : public Navigator {
     void showUpdateScreen() override;
     ModeStatus modeStatus(GameMode mode) override;
     void clearModeInstance(GameMode mode) override;
+    void clearGamePlayingFlags() override;
 
     /// Installs one shared instance (idempotent).
     static void installDefault();

@@ -58,6 +58,7 @@ eng::RefPtr<MenuScene> MenuScene::create() {
     menu->isPendingRateRequest_ = false;
     ManagerGame::IsPuzzleGame = false;
     ManagerGame::IsSurvivalGame = false;
+    Navigator::shared().clearGamePlayingFlags();
     menu->initScene();
     DownloadLinkImageGame::getInstance();
     if (isBackFromGamePlay) {
@@ -83,6 +84,11 @@ eng::RefPtr<MenuScene> MenuScene::createUpdateGame() {
 eng::RefPtr<eng::Scene> MenuScene::sceneUpdateGame() {
     auto scene = eng::Scene::create();
     scene->addChild(createUpdateGame());
+    // The notice sits on the menu's sky rather than on plain black.
+    auto background = eng::Sprite::createWithFile("bg_home.jpg");
+    background->setPosition(240, 400);
+    background->setScale(1.05f);
+    scene->addChild(background, -1);
     return scene;
 }
 

@@ -40,6 +40,8 @@ public:
     virtual ModeStatus modeStatus(GameMode mode) = 0;
     /// Clears the mode's static scene instance (leaving a game for the menu).
     virtual void clearModeInstance(GameMode mode) = 0;
+    /// The menu is being built: no mode's scene counts as playing any more.
+    virtual void clearGamePlayingFlags() = 0;
 };
 
 }  // namespace tessellon

@@ -137,9 +137,15 @@ void SdlRenderer::drawSolid(const DrawCommand& c, const Mapping& m) {
     if (axisAligned(c)) {
         const float x0 = m.px(c.corners[0].x), x1 = m.px(c.corners[1].x);
         const float y0 = m.py(c.corners[0].y), y1 = m.py(c.corners[3].y);
-        const SDL_FRect r{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        // Whole pixels, rounded edge by edge: rectangles that meet in design units meet on screen
+        // too, without a seam or a doubly blended line between them.
+        const int left = static_cast<int>(std::lround(std::min(x0, x1)));
+        const int right = static_cast<int>(std::lround(std::max(x0, x1)));
+        const int top = static_cast<int>(std::lround(std::min(y0, y1)));
+        const int bottom = static_cast<int>(std::lround(std::max(y0, y1)));
+        const SDL_Rect r{left, top, right - left, bottom - top};
         SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRectF(renderer_, &r);
+        SDL_RenderFillRect(renderer_, &r);
         return;
     }
     const SDL_Color col{c.color.r, c.color.g, c.color.b, c.color.a};

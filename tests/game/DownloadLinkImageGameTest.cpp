@@ -39,6 +39,7 @@ class CountingNavigator : public Navigator {
     void showUpdateScreen() override { ++updateScreens; }
     ModeStatus modeStatus(GameMode) override { return {}; }
     void clearModeInstance(GameMode) override {}
+    void clearGamePlayingFlags() override {}
     int updateScreens = 0;
 };
 

@@ -117,7 +117,10 @@ eng::Scene* GameFixture::runningScene() const {
 
 eng::Node* GameFixture::runningLayer() const {
     eng::Scene* s = runningScene();
-    return s && !s->getChildren().empty() ? s->getChildren().front().get() : nullptr;
+    if (!s) return nullptr;
+    for (const auto& child : s->getChildren())
+        if (dynamic_cast<eng::Layer*>(child.get())) return child.get();
+    return nullptr;
 }
 
 std::vector<std::string> GameFixture::sounds() const {

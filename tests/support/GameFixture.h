@@ -51,7 +51,7 @@ class GameFixture : public ::testing::Test {
     void keyBack();
 
     eng::Scene* runningScene() const;
-    /// The first child of the running scene (the screen's layer).
+    /// The running scene's layer (its first child that is a layer).
     eng::Node* runningLayer() const;
     template <class T>
     T* layerAs() const {
