@@ -1,65 +1,7 @@
-// The remote files are outside data: any body, for any of the four files, must leave the game
-// in a sane state and never crash. The first byte picks the file, the rest is the body.
+// libFuzzer entry point; the body is shared with the replay test (fuzz/targets/).
 
-#include <cstddef>
-#include <cstdint>
-
-#include "engine/http/HttpClient.h"
-#include "services/CallBackNativeAd.h"
-#include "services/DownloadLinkImageGame.h"
-#include "services/MessageBridge.h"
-#include "services/PictureHeader.h"
-#include "ui/Navigator.h"
-
-namespace {
-
-class QuietNavigator : public tessellon::Navigator {
-  public:
-    eng::RefPtr<eng::Scene> createFirstScene() override { return eng::Scene::create(); }
-    void startMode(tessellon::GameMode) override {}
-    void startNewGame(tessellon::GameMode) override {}
-    void goHome() override {}
-    void showUpdateScreen() override {}
-    tessellon::ModeStatus modeStatus(tessellon::GameMode) override { return {}; }
-    void clearModeInstance(tessellon::GameMode) override {}
-};
-
-void setUpOnce() {
-    static QuietNavigator navigator;
-    tessellon::Navigator::install(&navigator);
-    tessellon::DownloadLinkImageGame::setBaseUrl("");  // the picture switch must not fetch
-    tessellon::MessageBridge::shared().setTap([](const std::string&) {});
-}
-
-}  // namespace
+#include "fuzz/targets/FuzzTargets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = (setUpOnce(), true);
-    (void)ready;
-    if (size == 0) return 0;
-    using tessellon::DownloadLinkImageGame;
-    DownloadLinkImageGame::resetForTesting();
-    DownloadLinkImageGame* remote = DownloadLinkImageGame::getInstance();
-
-    eng::HttpResponse response;
-    response.ok = true;
-    response.status = 200;
-    response.body.assign(reinterpret_cast<const char*>(data) + 1, reinterpret_cast<const char*>(data) + size);
-    switch (data[0] % 4) {
-        case 0:
-            remote->onFileTxtDownLoaded(response);
-            tessellon::CallBackNativeAd::getInstance()->moreGame();  // the link, encoded for the platform
-            break;
-        case 1:
-            remote->onFileTxtUpdateGame(response);
-            break;
-        case 2:
-            remote->onFileTxtCheckEnableDownload(response);
-            break;
-        default:
-            (void)tessellon::declaredPictureSize(response.body.data(), response.body.size());
-            remote->onImageDownLoaded(response);
-            break;
-    }
-    return 0;
+    return tessellon_fuzz::fuzzRemoteText(data, size);
 }

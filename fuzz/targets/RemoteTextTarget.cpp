@@ -1,0 +1,72 @@
+// The remote files are outside data: any body, for any of the four files, must leave the game
+// in a sane state and never crash. The first byte picks the file, the rest is the body.
+
+#include "engine/http/HttpClient.h"
+#include "fuzz/targets/FuzzTargets.h"
+#include "services/CallBackNativeAd.h"
+#include "services/DownloadLinkImageGame.h"
+#include "services/MessageBridge.h"
+#include "services/PictureHeader.h"
+#include "ui/Navigator.h"
+
+namespace tessellon_fuzz {
+
+namespace {
+
+class QuietNavigator : public tessellon::Navigator {
+  public:
+    eng::RefPtr<eng::Scene> createFirstScene() override { return eng::Scene::create(); }
+    void startMode(tessellon::GameMode) override {}
+    void startNewGame(tessellon::GameMode) override {}
+    void goHome() override {}
+    void showUpdateScreen() override {}
+    tessellon::ModeStatus modeStatus(tessellon::GameMode) override { return {}; }
+    void clearModeInstance(tessellon::GameMode) override {}
+    void clearGamePlayingFlags() override {}
+};
+
+// Set on every input: the replay test runs other targets, which change the same globals, in
+// between.
+void quietServices() {
+    static QuietNavigator navigator;
+    tessellon::Navigator::install(&navigator);
+    tessellon::DownloadLinkImageGame::setBaseUrl("");  // the picture switch must not fetch
+    tessellon::MessageBridge::shared().setTap([](const std::string&) {});
+}
+
+void deliver(tessellon::DownloadLinkImageGame& remote, std::uint8_t file, const eng::HttpResponse& response) {
+    switch (file % 4) {
+        case 0:
+            remote.onFileTxtDownLoaded(response);
+            tessellon::CallBackNativeAd::getInstance()->moreGame();  // the link, encoded for the platform
+            break;
+        case 1:
+            remote.onFileTxtUpdateGame(response);
+            break;
+        case 2:
+            remote.onFileTxtCheckEnableDownload(response);
+            break;
+        default:
+            (void)tessellon::declaredPictureSize(response.body.data(), response.body.size());
+            remote.onImageDownLoaded(response);
+            break;
+    }
+}
+
+}  // namespace
+
+int fuzzRemoteText(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    quietServices();
+    using tessellon::DownloadLinkImageGame;
+    DownloadLinkImageGame::resetForTesting();
+    eng::HttpResponse response;
+    response.ok = true;
+    response.status = 200;
+    response.body.assign(reinterpret_cast<const char*>(data) + 1, reinterpret_cast<const char*>(data) + size);
+    deliver(*DownloadLinkImageGame::getInstance(), data[0], response);
+    tessellon::Navigator::install(nullptr);
+    return 0;
+}
+
+}  // namespace tessellon_fuzz

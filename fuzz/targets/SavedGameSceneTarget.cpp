@@ -1,0 +1,212 @@
+// The whole resume path of a real play scene, on a headless game booted once per process: the
+// file is written where the game keeps it, its flag is set, a fresh scene of the mode is built,
+// one move is played when a piece fits, and a few frames run. A game the scene accepts must
+// show what the file says; one it refuses must leave a fresh game.
+
+#include <SDL.h>
+
+#include <set>
+
+#include "app/GameApplication.h"
+#include "app/SessionReset.h"
+#include "app/StartupHook.h"
+#include "board/BomberBlock.h"
+#include "board/ManagerGame.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Director.h"
+#include "engine/files/FileUtils.h"
+#include "engine/plist/DictionaryFile.h"
+#include "engine/random/Random.h"
+#include "engine/settings/Settings.h"
+#include "fuzz/targets/FuzzScratch.h"
+#include "fuzz/targets/FuzzTargets.h"
+#include "scenes/GameScene.h"
+#include "scenes/SavedGame.h"
+#include "scenes/SurvivalScene.h"
+#include "services/GameKeys.h"
+
+#ifndef TESSELLON_FUZZ_RESOURCES
+#error "TESSELLON_FUZZ_RESOURCES must name the built resources"
+#endif
+
+namespace tessellon_fuzz {
+
+namespace {
+
+using tessellon::PlayScene;
+using tessellon::SavedGame;
+
+constexpr const char* kName = "saved_game_scene";
+constexpr double kFrame = 1.0 / 60.0;
+constexpr std::uint32_t kSeed = 20261223;
+// Past the tray's recheck (0.25 s) and the score label's update after a move.
+constexpr int kFramesAfterMove = 40;
+
+struct Mode {
+    bool survival;
+    const char* flagKey;
+    const char* file;
+    eng::RefPtr<eng::Scene> (*createScene)();
+    PlayScene* (*peek)();
+    void (*clear)();
+};
+
+const Mode kClassic{false,
+                    tessellon::keys::kSavedClassic,
+                    tessellon::keys::kSaveFileClassic,
+                    tessellon::GameScene::createScene,
+                    [] { return static_cast<PlayScene*>(tessellon::GameScene::peekInstance()); },
+                    tessellon::GameScene::clearInstance};
+const Mode kSurvival{true,
+                     tessellon::keys::kSavedSurvival,
+                     tessellon::keys::kSaveFileSurvival,
+                     tessellon::SurvivalScene::createScene,
+                     [] { return static_cast<PlayScene*>(tessellon::SurvivalScene::peekInstance()); },
+                     tessellon::SurvivalScene::clearInstance};
+
+// The application this target booted; another one (or none) means boot again.
+tessellon::GameApplication* g_booted = nullptr;
+
+void bootHeadlessGame() {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    eng::FileUtils::setWritableDir(scratchDir(kName));
+    eng::FileUtils::setResourceDirs({TESSELLON_FUZZ_RESOURCES});
+    eng::Settings::shared().reload();
+    eng::AudioEngine::shared().setBackend(eng::makeSilentAudioBackend());
+    eng::Random::seed(kSeed);
+    tessellon::resetGameSession();
+    eng::Director& director = eng::Director::shared();
+    director.reset();
+    director.setView(eng::HeadlessView::create("Tessellon", {480, 800}));
+    tessellon::startupHook(nullptr);
+    tessellon::currentApplication()->initGLContextAttrs();
+    tessellon::currentApplication()->applicationDidFinishLaunching();
+    director.step(kFrame);
+    g_booted = tessellon::currentApplication();
+}
+
+void stepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) eng::Director::shared().step(kFrame);
+}
+
+void checkRefused(const PlayScene& layer) {
+    if (layer.getScoreGame() != 0) reportBrokenProperty(kName, "a refused saved game still sets the score");
+    for (const auto& column : layer.getOccupancy())
+        for (bool occupied : column)
+            if (occupied) reportBrokenProperty(kName, "a refused saved game leaves bricks on the board");
+}
+
+// A saved cell is shown as saved: nothing for empty values, the brick of its colour, or (survival)
+// a bomb of its own with its countdown.
+void checkCell(const PlayScene& layer, const SavedGame& stored, const Mode& mode, int column, int row,
+               std::set<const tessellon::ItemBrick*>& bombs) {
+    const int v = stored.cells[SavedGame::cellKey(column, row)];
+    const bool occupied = layer.getOccupancy()[column][row];
+    const tessellon::ItemBrick* brick = layer.getBrickGrid()[column][row];
+    if (v <= 0) {
+        if (occupied) reportBrokenProperty(kName, "an empty saved cell holds a brick");
+    } else if (v <= 6) {
+        if (!occupied || !brick || brick->getIsBomber() || brick->getIndexItemBrick() != v - 1)
+            reportBrokenProperty(kName, "a saved brick is not on the board as saved");
+    } else if (!mode.survival) {
+        reportBrokenProperty(kName, "the classic scene resumes a cell value it never writes");
+    } else {
+        const auto* bomb = dynamic_cast<const tessellon::BomberBlock*>(brick);
+        if (!occupied || !bomb || bomb->getIndexValueBomber() != v - 100)
+            reportBrokenProperty(kName, "a saved bomb is not on the board as saved");
+        else if (!bombs.insert(bomb).second)
+            reportBrokenProperty(kName, "one bomb stands on two cells");
+    }
+}
+
+void checkTray(const PlayScene& layer, const SavedGame& stored) {
+    for (int n = 1; n <= 3; ++n) {
+        const tessellon::ItemShapeGame* piece = layer.getTraySlot(n);
+        if (!piece) {
+            reportBrokenProperty(kName, "a resumed tray has an empty slot");
+            continue;
+        }
+        const int shape = stored.slots[n - 1];
+        const int colour = piece->getIndexTypeItemBrick();
+        if (colour < 0 || colour > 5)
+            reportBrokenProperty(kName, "a tray piece has a colour the game cannot draw");
+        if (shape >= 0 && piece->getTypeItemGame() != shape)
+            reportBrokenProperty(kName, "a saved piece is not in its slot");
+        if (shape >= 0 && stored.colours[n - 1] >= 0 && colour != stored.colours[n - 1])
+            reportBrokenProperty(kName, "a saved piece does not have its saved colour");
+    }
+}
+
+void checkResumed(const PlayScene& layer, const SavedGame& stored, const Mode& mode) {
+    if (layer.getScoreGame() != stored.score)
+        reportBrokenProperty(kName, "a resumed game shows another score");
+    std::set<const tessellon::ItemBrick*> bombs;
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 10; ++r) checkCell(layer, stored, mode, c, r, bombs);
+    checkTray(layer, stored);
+}
+
+// Drops the first tray piece that fits on the first cell it fits on, through real touches.
+void playOneMove(PlayScene& layer) {
+    eng::EventDispatcher& touches = eng::Director::shared().eventDispatcher();
+    for (int n = 1; n <= 3; ++n) {
+        const tessellon::ItemShapeGame* piece = layer.getTraySlot(n);
+        if (!piece) continue;
+        for (int c = 0; c < 10; ++c) {
+            for (int r = 0; r < 10; ++r) {
+                const eng::Vec2 index{static_cast<float>(c), static_cast<float>(r)};
+                const eng::Vec2 cell = tessellon::ManagerGame::getPosWithIndex(index);
+                if (layer.getOccupancy()[c][r] ||
+                    !piece->checkPosValidtion(cell, index, layer.getOccupancy()))
+                    continue;
+                const eng::Vec2 slot = tessellon::ItemShapeGame::slotCentre(n);
+                touches.touchBegan(0, slot);
+                stepFrames(1);
+                const eng::Vec2 drop = slot + (cell - layer.getLiftTarget());
+                touches.touchMoved(0, slot + eng::Vec2{0, 60});  // past the distance that starts a drag
+                stepFrames(1);
+                touches.touchMoved(0, drop);
+                stepFrames(1);
+                touches.touchEnded(0, drop);
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int fuzzSavedGameScene(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    if (!g_booted || tessellon::currentApplication() != g_booted) bootHeadlessGame();
+    const Mode& mode = data[0] % 2 == 0 ? kClassic : kSurvival;
+    const std::filesystem::path file = scratchDir(kName) / mode.file;
+    if (!writeBytes(file, data + 1, size - 1)) return 0;
+    const SavedGame stored = tessellon::decodeSavedGame(eng::DictionaryFile::read(file));
+    eng::Settings::shared().setInteger(mode.flagKey, 1);
+
+    mode.clear();
+    eng::RefPtr<eng::Scene> scene = mode.createScene();
+    PlayScene* layer = mode.peek();
+    if (!layer) {
+        reportBrokenProperty(kName, "a play scene has no layer");
+        return 0;
+    }
+    if (layer->getIsResumedGame())
+        checkResumed(*layer, stored, mode);
+    else
+        checkRefused(*layer);
+
+    eng::Director& director = eng::Director::shared();
+    director.replaceScene(scene);
+    stepFrames(1);
+    playOneMove(*layer);
+    stepFrames(kFramesAfterMove);
+    director.replaceScene(eng::Scene::create());
+    stepFrames(1);
+    mode.clear();
+    return 0;
+}
+
+}  // namespace tessellon_fuzz
