@@ -10,10 +10,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(tessellon_icon ALL DEPENDS ${tessellon_icon})
 
-if(TARGET tessellon)
-  install(TARGETS tessellon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-install(DIRECTORY ${TESSELLON_RESOURCE_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tessellon/resources)
+# The executable and its resources are installed by platform/desktop.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessellon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${tessellon_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,7 +1,11 @@
 #include <cstdio>
+#include <memory>
 
 #include "platform/desktop/DesktopGame.h"
 #include "platform/desktop/DesktopOptions.h"
+#include "platform/desktop/DesktopPlatformSide.h"
+#include "services/DownloadLinkImageGame.h"
+#include "services/MessageBridge.h"
 
 int main(int argc, char** argv) {
     using namespace tessellon::desktop;
@@ -19,5 +23,13 @@ int main(int argc, char** argv) {
         case ParseStatus::Run:
             break;
     }
-    return runDesktopGame(parsed.options);
+    // The platform side of the app lives as long as the game; the bridge only points at it.
+    DesktopPlatformSide platformSide(std::make_unique<SystemCommands>());
+    tessellon::MessageBridge::shared().setReceiver(&platformSide);
+    if (!parsed.options.bridgeLog.empty()) installBridgeLog(parsed.options.bridgeLog);
+    if (!parsed.options.remoteBaseUrl.empty())
+        tessellon::DownloadLinkImageGame::setBaseUrl(parsed.options.remoteBaseUrl);
+    const int status = runDesktopGame(parsed.options);
+    tessellon::MessageBridge::shared().setReceiver(nullptr);
+    return status;
 }
