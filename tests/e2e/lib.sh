@@ -4,6 +4,7 @@
 #
 #   start_xvfb                   a private X server on a free display (DISPLAY is set)
 #   start_game [OPTION]...       the game with a fresh --data-dir, in the background
+#   gl_run COMMAND...            runs a command that may load OpenGL (see below)
 #   wait_window                  waits for the "Tessellon" window; sets GAME_WINDOW
 #   click_design X Y             a tap at design units (480 × 800, y up)
 #   drag_design X1 Y1 X2 Y2      a press, a slide in steps and a release
@@ -21,6 +22,19 @@ DESIGN_WIDTH=480
 DESIGN_HEIGHT=800
 WINDOW_WIDTH=384
 WINDOW_HEIGHT=640
+
+# Under the sanitizer build, system libraries' own leaks are not the game's; the slow unwinder
+# gives the full stacks through system libraries that the suppressions match on. It deadlocks
+# in LLVM's JIT, though, so OpenGL runs (Mesa's llvmpipe) use gl_run instead.
+LSAN_SUPPRESSIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="$LSAN_SUPPRESSIONS:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+# Runs a command that may load OpenGL: fast unwinding, and no leak report for the GL driver's
+# own allocations, which it leaves behind when it is unloaded and which cannot be named.
+gl_run() {
+    LSAN_OPTIONS="$LSAN_SUPPRESSIONS:fast_unwind_on_malloc=1" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@"
+}
 
 GAME_BINARY="${GAME_BINARY:-}"
 GAME_PID=""
@@ -87,12 +101,17 @@ start_xvfb() {
 }
 
 # Runs the game with a fresh data directory and any extra options; stdout and stderr go to
-# files in the temporary directory ($E2E_TEMP/game.out, game.err).
+# files in the temporary directory ($E2E_TEMP/game.out, game.err). The renderer is the software
+# one unless an option names another, so that every machine runs the same, cheap drawing path.
 start_game() {
     [ -x "$GAME_BINARY" ] || fail "no game executable at '$GAME_BINARY'"
     GAME_DATA_DIR="$E2E_TEMP/data.$RANDOM"
     mkdir -p "$GAME_DATA_DIR"
-    "$GAME_BINARY" --data-dir "$GAME_DATA_DIR" "$@" >"$E2E_TEMP/game.out" 2>"$E2E_TEMP/game.err" &
+    local renderer=(--renderer=software) arg
+    for arg in "$@"; do
+        case "$arg" in --renderer*) renderer=() ;; esac
+    done
+    "$GAME_BINARY" --data-dir "$GAME_DATA_DIR" "${renderer[@]}" "$@" >"$E2E_TEMP/game.out" 2>"$E2E_TEMP/game.err" &
     GAME_PID=$!
     GAME_STATUS=""
 }

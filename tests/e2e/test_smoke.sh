@@ -38,13 +38,13 @@ check_live_window() {
     [ "$GAME_STATUS" = 0 ] || fail "the game exited $GAME_STATUS after SIGTERM"
 }
 
-# Both renderers draw the first scene into a PNG of the window's size and quit by themselves.
+# Every renderer choice draws the first scene into a PNG of the window's size and quits by itself.
 check_own_screenshots() {
     local renderer png size status
-    for renderer in software accelerated; do
+    for renderer in software accelerated auto; do
         png="$E2E_ARTIFACTS/smoke-$renderer.png"
         rm -f "$png"
-        timeout 30 "$GAME_BINARY" --data-dir "$E2E_TEMP/data-$renderer" --renderer=$renderer \
+        gl_run timeout -k 5 60 "$GAME_BINARY" --data-dir "$E2E_TEMP/data-$renderer" --renderer=$renderer \
             --frames 20 --screenshot "$png" 2>"$E2E_TEMP/game.err"
         status=$?
         [ "$status" = 0 ] || fail "--renderer=$renderer --frames 20 --screenshot exited $status"

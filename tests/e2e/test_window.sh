@@ -7,7 +7,7 @@ GAME_BINARY="${1:?usage: test_window.sh PATH-TO-TESSELLON}"
 
 start_xvfb
 need_tools identify
-start_game --renderer=software
+start_game
 wait_window
 
 # Unmapping sends the game to the background; Xvfb keeps no copy of a hidden window (-bs), so
