@@ -89,8 +89,11 @@ run_measured() {
     local whole rss
     whole="$(sed -n 's/.*Percent of CPU this job got: *\([0-9]*\)%.*/\1/p' "$report")"
     rss="$(sed -n 's/.*Maximum resident set size (kbytes): *\([0-9]*\).*/\1/p' "$report")"
-    printf '%-28s steady CPU %5s %%   whole CPU %3s %%   peak RSS %6.1f MB   exit %s\n' \
-        "$label" "$steady" "${whole:-?}" "$(awk -v k="${rss:-0}" 'BEGIN { print k / 1024 }')" "$status"
+    local frames
+    frames="$(sed -n 's/^frames: //p' "$work/$label.out")"
+    printf '%-28s steady CPU %5s %%   whole CPU %3s %%   peak RSS %6.1f MB   exit %s%s\n' \
+        "$label" "$steady" "${whole:-?}" "$(awk -v k="${rss:-0}" 'BEGIN { print k / 1024 }')" "$status" \
+        "${frames:+   ($frames)}"
 }
 
 # cold_start RENDERER: $starts runs to the first frame; prints the first and the median.
@@ -120,7 +123,7 @@ run_measured "bare window software" "$bare" "$seconds" software
 run_measured "bare window accelerated" "$bare" "$seconds" accelerated
 for renderer in software accelerated auto; do
     run_measured "game idle $renderer" "$game" --data-dir "$work/data-$renderer" --renderer=$renderer \
-        --frames "$frames"
+        --frames "$frames" --report-startup
 done
 echo
 echo "== cold start to the first presented frame (target: under 300 ms) =="

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 namespace tessellon::desktop {
@@ -86,44 +87,45 @@ std::string checkUrl(std::string_view url) {
     return {};
 }
 
+std::optional<RendererChoice> rendererNamed(std::string_view value) {
+    if (value == "auto") return RendererChoice::Auto;
+    if (value == "software") return RendererChoice::Software;
+    if (value == "accelerated") return RendererChoice::Accelerated;
+    return std::nullopt;
+}
+
+std::optional<long> frameCount(std::string_view value) {
+    long n = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc{} || end != value.data() + value.size() || n < 1 || n > kMaxFrames)
+        return std::nullopt;
+    return n;
+}
+
+// Stores one option's value; returns why it is refused, or an empty string.
 std::string applyValue(OptionId id, std::string_view name, std::string_view value, DesktopOptions& out) {
     const auto invalid = [&](std::string_view why) {
         return "invalid value " + quoted(value) + " for " + quoted(name) + ": " + std::string(why);
     };
     if (value.empty()) return "option " + quoted(name) + " requires a non-empty argument";
-    switch (id) {
-        case OptionId::Renderer:
-            if (value == "auto")
-                out.renderer = RendererChoice::Auto;
-            else if (value == "software")
-                out.renderer = RendererChoice::Software;
-            else if (value == "accelerated")
-                out.renderer = RendererChoice::Accelerated;
-            else
-                return invalid("expected auto, software or accelerated");
-            return {};
-        case OptionId::Frames: {
-            long n = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (ec != std::errc{} || end != value.data() + value.size() || n < 1 || n > kMaxFrames)
-                return invalid("expected a whole number from 1 to " + std::to_string(kMaxFrames));
-            out.frames = n;
-            return {};
-        }
-        case OptionId::RemoteBaseUrl: {
-            if (std::string why = checkUrl(value); !why.empty()) return invalid(why);
-            out.remoteBaseUrl = std::string(value);
-            return {};
-        }
-        default:
-            break;
+    if (id == OptionId::Renderer) {
+        const auto choice = rendererNamed(value);
+        if (!choice) return invalid("expected auto, software or accelerated");
+        out.renderer = *choice;
+    } else if (id == OptionId::Frames) {
+        out.frames = frameCount(value);
+        if (!out.frames) return invalid("expected a whole number from 1 to " + std::to_string(kMaxFrames));
+    } else if (id == OptionId::RemoteBaseUrl) {
+        if (std::string why = checkUrl(value); !why.empty()) return invalid(why);
+        out.remoteBaseUrl = std::string(value);
+    } else {
+        if (value.size() > kMaxPathLength) return invalid("the path is too long");
+        const std::filesystem::path path{std::string(value)};
+        if (id == OptionId::DataDir) out.dataDir = path;
+        if (id == OptionId::Resources) out.resourcesDir = path;
+        if (id == OptionId::BridgeLog) out.bridgeLog = path;
+        if (id == OptionId::Screenshot) out.screenshot = path;
     }
-    if (value.size() > kMaxPathLength) return invalid("the path is too long");
-    const std::filesystem::path path{std::string(value)};
-    if (id == OptionId::DataDir) out.dataDir = path;
-    if (id == OptionId::Resources) out.resourcesDir = path;
-    if (id == OptionId::BridgeLog) out.bridgeLog = path;
-    if (id == OptionId::Screenshot) out.screenshot = path;
     return {};
 }
 
