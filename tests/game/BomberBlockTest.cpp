@@ -120,8 +120,9 @@ TEST_F(BomberBlockTest, TheAlertLoopsFromThreeMovesLeft) {
 }
 
 TEST_F(BomberBlockTest, AtZeroTheNumberHidesTheBombRisesAndTheExplosionPlaysOnce) {
-    armSettled(2);
-    bomb->handleIndexBomber();  // 1, alerting
+    armSettled(4);
+    for (int i = 0; i < 3; ++i) bomb->handleIndexBomber();  // 1, alerting
+    advance(0.2);
     const float y = bomb->getPositionY();
     EXPECT_FALSE(bomb->handleIndexBomber());
     EXPECT_FALSE(bomb->getCountdownLabel()->isVisible());
@@ -195,6 +196,19 @@ TEST_F(BomberBlockTest, ReArmingAReusedBombShowsTheCalmPictureAndTheNewCountdown
     advance(1.0);
     EXPECT_EQ(frameName(*bomb), "bomb_0.png");
     EXPECT_FLOAT_EQ(bomb->getScale(), fullScale());
+}
+
+TEST_F(BomberBlockTest, ABombResetAfterItsExplosionIsWholeAgain) {
+    armSettled(1);
+    bomb->handleIndexBomber();
+    advance(1.5);
+    ASSERT_EQ(frameName(*bomb), "explode_13.png");
+    bomb->resetBomber();
+    bomb->handleActiveBomber({0, 0}, 9);
+    advance(0.8);
+    EXPECT_EQ(frameName(*bomb), "bomb_0.png");
+    EXPECT_TRUE(bomb->getCountdownLabel()->isVisible());
+    EXPECT_FLOAT_EQ(bomb->getContentSize().x * bomb->getScale(), 70.0f) << "70 units wide again";
 }
 
 }  // namespace

@@ -122,16 +122,28 @@ TEST_F(FShakeTest, MovementGivenByAnotherActionSurvivesTheShake) {
     EXPECT_NEAR(calm->getPositionX(), 60.0f, 0.01f);
 }
 
+TEST_F(FShakeTest, EachStepDrawsTheXOffsetThenTheYOffset) {
+    const eng::Vec2 rest{50, 60};
+    std::srand(31);
+    const float x1 = fgRangeRand(-2.0f, 2.0f), y1 = fgRangeRand(-5.0f, 5.0f);
+    const float x2 = fgRangeRand(-2.0f, 2.0f), y2 = fgRangeRand(-5.0f, 5.0f);
+    std::srand(31);
+    const auto seen = positionsUnder(FShake::actionWithDuration(0.5f, 2.0f, 5.0f), rest, 2);
+    EXPECT_EQ(seen[0], rest + eng::Vec2(x1, y1));
+    EXPECT_NEAR(seen[1].x, rest.x + x2, kRounding);
+    EXPECT_NEAR(seen[1].y, rest.y + y2, kRounding);
+}
+
 TEST_F(FShakeTest, OneStrengthMeansTheSameOnBothAxesAndACloneShakesAlike) {
     const eng::Vec2 rest{50, 60};
-    std::srand(2024);
-    const auto two = positionsUnder(FShake::actionWithDuration(0.5f, 2.25f), rest, 35);
-    std::srand(2024);
-    const auto three = positionsUnder(FShake::actionWithDuration(0.5f, 2.25f, 2.25f), rest, 35);
-    std::srand(2024);
-    const auto cloned = positionsUnder(FShake::actionWithDuration(0.5f, 2.25f, 2.25f)->clone(), rest, 35);
-    EXPECT_EQ(two, three);
-    EXPECT_EQ(cloned, three);
+    auto shakeFrom = [&](unsigned seed, eng::RefPtr<eng::Action> shake) {
+        std::srand(seed);
+        return positionsUnder(std::move(shake), rest, 35);
+    };
+    EXPECT_EQ(shakeFrom(2024, FShake::actionWithDuration(0.5f, 2.25f)),
+              shakeFrom(2024, FShake::actionWithDuration(0.5f, 2.25f, 2.25f)));
+    EXPECT_EQ(shakeFrom(5, FShake::actionWithDuration(0.5f, 1.0f, 4.0f)->clone()),
+              shakeFrom(5, FShake::actionWithDuration(0.5f, 1.0f, 4.0f)));
 }
 
 TEST_F(FShakeTest, RangeRandomCoversLowToHigh) {

@@ -457,6 +457,48 @@ TEST_F(SurvivalGameTest, WhileABombIsCloseNewPiecesComeFromTheShortList) {
     EXPECT_EQ(calm.size(), 19u) << "without a close bomb every shape comes";
 }
 
+TEST_F(SurvivalGameTest, TheShortListStartsWhenABombHasFourMovesLeft) {
+    // Row k holds bricks in columns 1 to 8 and, in column 9, a bomb that has `left` moves left
+    // after move k + 1; move k + 2 fills column 0 of the row and takes that bomb away. So after
+    // every move the closest bomb has exactly `left` moves left.
+    struct Case {
+        int left;
+        bool shortList;
+    };
+    for (const Case& c : {Case{4, true}, Case{5, false}}) {
+        SCOPED_TRACE(c.left);
+        const int rows = 9 - c.left;
+        int outside = 0;
+        for (std::uint32_t seed : {11u, 12u}) {
+            SavedGame g = savedGame(kEmpty, {0, 0, 0});
+            for (int k = 0; k < rows; ++k) {
+                for (int col = 1; col <= 8; ++col) g.cells[SavedGame::cellKey(col, k)] = 2;
+                g.cells[SavedGame::cellKey(9, k)] = 100 + c.left + 1 + k;
+            }
+            prepareSavedGame(GameMode::Survival, g);
+            startProbe();
+            eng::Random::seed(seed);
+            for (int move = 1; move <= rows; ++move) {
+                if (move == 1) {
+                    singleAt(5, 9);
+                } else {
+                    singleAt(0, move - 2);
+                }
+                ASSERT_FALSE(SurvivalScene::isGameOver);
+                int closest = 9;
+                for (BomberBlock* b : bombsOnBoard()) closest = std::min(closest, b->getIndexValueBomber());
+                ASSERT_EQ(closest, c.left) << "move " << move;
+                outside += !kShortList.count(scene()->getTraySlot(3)->getTypeItemGame());
+            }
+        }
+        if (c.shortList) {
+            EXPECT_EQ(outside, 0);
+        } else {
+            EXPECT_GT(outside, 0) << "with five moves left any shape may come";
+        }
+    }
+}
+
 TEST_F(SurvivalGameTest, AFifthMoveWithoutAnOrdinaryBrickPlacesNoBombAndStillRestartsTheCount) {
     struct Case {
         const char* name;
@@ -566,6 +608,15 @@ TEST_F(SurvivalGameTest, EndingOrResettingOneModeLeavesTheOtherResumable) {
     ASSERT_NE(popup(), nullptr);
     EXPECT_EQ(setting(keys::kHighScoreSurvival), 61);
     EXPECT_EQ(setting(keys::kHighScoreClassic), 40);
+    EXPECT_EQ(setting(keys::kSavedClassic), 1);
+
+    // A survival game reset from the pause popup: the classic game still resumes.
+    startMode(GameMode::Survival);
+    auto survivalPause = PopupLayer::createPopup(ccPopupPause, false);
+    runningLayer()->addChild(survivalPause);
+    survivalPause->confirmResetGame();
+    advance(0.6);
+    ASSERT_NE(game(), nullptr);
     EXPECT_EQ(setting(keys::kSavedClassic), 1);
     startMode(GameMode::Classic);
     EXPECT_TRUE(layerAs<GameScene>()->getIsResumedGame());
