@@ -1,0 +1,139 @@
+// Whole-game figures, headless with the software renderer at 480 × 800:
+// - one move: the touch up of a fitting drop through clearing, refill and the atomic save;
+// - frame times (update and draw) on the heaviest screens, with median and 99th percentile:
+//   a full board clearing four lines, a survival explosion with its shake, the tutorial overlay,
+//   and a piece dragged over a busy board.
+// Goals: a move under 2 ms, a frame's 99th percentile under 2 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "bench/HeadlessGame.h"
+#include "board/ManagerGame.h"
+#include "engine/settings/Settings.h"
+#include "services/GameKeys.h"
+
+namespace {
+
+using tessellon::GameMode;
+using tessellon_bench::HeadlessGame;
+
+// Rows 0-3 full but for column 0; a vertical bar of four (slot 1) at (0, 1) clears all four.
+const char* const kFourLines[10] = {"0.2.4.1.3.", "1.3.5.2.4.", "..........", "2.4.1.3.5.", "3.5.2.4.1.",
+                                    "..........", ".111111111", ".222222222", ".333333333", ".444444444"};
+
+// Frame-time percentiles from the frames measured, in milliseconds.
+void reportFrames(benchmark::State& state, std::vector<double>& ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["max_ms"] = ms.back();
+}
+
+template <class Fn>
+void timeFrames(benchmark::State& state, std::vector<double>& ms, int frames, HeadlessGame& game,
+                Fn&& before) {
+    before();
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        game.stepAndDraw();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    (void)state;
+}
+
+void BM_MoveEndToEnd(benchmark::State& state) {
+    HeadlessGame game;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.prepareSavedGame(GameMode::Classic, HeadlessGame::savedGame(kFourLines, {3, 0, 17}, 100));
+        game.startMode(GameMode::Classic);
+        const eng::Vec2 q = game.holdPieceOver(1, 0, 1);
+        state.ResumeTiming();
+        game.touchUp(q);
+    }
+}
+BENCHMARK(BM_MoveEndToEnd)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void BM_FrameFourLineClear(benchmark::State& state) {
+    HeadlessGame game;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.prepareSavedGame(GameMode::Classic, HeadlessGame::savedGame(kFourLines, {3, 0, 17}, 100));
+        game.startMode(GameMode::Classic);
+        const eng::Vec2 q = game.holdPieceOver(1, 0, 1);
+        state.ResumeTiming();
+        // The clearing ripple and the floating points run for about 0.6 s.
+        timeFrames(state, ms, 36, game, [&] { game.touchUp(q); });
+    }
+    reportFrames(state, ms);
+}
+BENCHMARK(BM_FrameFourLineClear)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_FrameSurvivalExplosion(benchmark::State& state) {
+    HeadlessGame game;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tessellon::SavedGame g = HeadlessGame::savedGame(kFourLines, {0, 0, 0}, 10);
+        g.cells[tessellon::SavedGame::cellKey(9, 9)] = 101;  // a bomb about to explode
+        g.cells[tessellon::SavedGame::cellKey(5, 7)] = 102;
+        game.prepareSavedGame(GameMode::Survival, g);
+        game.startMode(GameMode::Survival);
+        const eng::Vec2 q = game.holdPieceOver(1, 6, 6);
+        state.ResumeTiming();
+        // The explosion, the sound and the 0.5 s shake.
+        timeFrames(state, ms, 60, game, [&] { game.touchUp(q); });
+    }
+    reportFrames(state, ms);
+}
+BENCHMARK(BM_FrameSurvivalExplosion)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_FrameTutorialOverlay(benchmark::State& state) {
+    HeadlessGame game;
+    std::vector<double> ms;
+    eng::Settings::shared().setInteger(tessellon::keys::kTutorialDone, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        tessellon::ManagerGame::IsPuzzleGame = true;
+        tessellon::Navigator::shared().startMode(GameMode::Classic);
+        game.advance(0.6);
+        state.ResumeTiming();
+        timeFrames(state, ms, 120, game, [] {});
+    }
+    reportFrames(state, ms);
+}
+BENCHMARK(BM_FrameTutorialOverlay)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FrameDragOverBusyBoard(benchmark::State& state) {
+    HeadlessGame game;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.prepareSavedGame(GameMode::Classic, HeadlessGame::savedGame(kFourLines, {18, 8, 17}, 100));
+        game.startMode(GameMode::Classic);
+        const eng::Vec2 q = game.holdPieceOver(1, 5, 6);
+        state.ResumeTiming();
+        for (int i = 0; i < 120; ++i) {
+            const float t = static_cast<float>(i % 60) / 60.0f;
+            const auto t0 = std::chrono::steady_clock::now();
+            game.touchMove(q + eng::Vec2{-120 + 240 * t, 40 * t});
+            game.stepAndDraw();
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        state.PauseTiming();
+        game.touchUp(q);
+        state.ResumeTiming();
+    }
+    reportFrames(state, ms);
+}
+BENCHMARK(BM_FrameDragOverBusyBoard)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
