@@ -56,39 +56,51 @@ void TutorialScene::initScene() {
 }
 
 void TutorialScene::initTutorial1() {
-    step_ = 1;
-    layOutStep(tutorial::stepLayout(1));
+    layOutStep(1);
 }
 
 void TutorialScene::initTutorial2() {
-    overlay_->removeAllChildren();
-    step_ = 2;
-    target_->stopAllActions();
-    layOutStep(tutorial::stepLayout(2));
+    layOutStep(2);
 }
 
 void TutorialScene::initTutorial3() {
-    overlay_->removeAllChildren();
-    step_ = 3;
-    target_->stopAllActions();
-    layOutStep(tutorial::stepLayout(3));
+    layOutStep(3);
 }
 
-void TutorialScene::layOutStep(const tutorial::StepLayout& s) {
+void TutorialScene::layOutStep(int step) {
+    const tutorial::StepLayout& s = tutorial::stepLayout(step);
+    if (step > 1) overlay_->removeAllChildren();
+    step_ = step;
     stopActionHandHelp();
+    if (step > 1) target_->stopAllActions();
+    placeTargetFrame(s);
+    addDarkening(s);
+    // Every cell counts as taken except the gap, drawn or not: the piece fits nowhere else.
+    for (auto& column : occupancy_) column.fill(true);
+    dealPiece(2, s.shape, -1);
+    drawBricks(s);
+    openGap(s);
+    runActionHandHelp();
+}
+
+void TutorialScene::placeTargetFrame(const tutorial::StepLayout& s) {
     target_->setPosition(s.targetPosition);
     target_->setRotation(s.targetRotation);
     target_->setScale(s.targetScale.x, s.targetScale.y);
     target_->runAction(eng::RepeatForever::create(
         eng::Sequence::create({eng::Show::create(), eng::DelayTime::create(0.5), eng::Hide::create(),
                                eng::DelayTime::create(0.5)})));
+}
+
+void TutorialScene::addDarkening(const tutorial::StepLayout& s) {
     for (const eng::Rect& r : s.darkening) {
         auto dark = eng::LayerColor::create({0, 0, 0, kDarkAlpha}, r.size.x, r.size.y);
         dark->setPosition(r.origin);
         overlay_->addChild(dark, kDarkZ);
     }
-    for (auto& column : occupancy_) column.fill(true);
-    dealPiece(2, s.shape, -1);
+}
+
+void TutorialScene::drawBricks(const tutorial::StepLayout& s) {
     for (int i = 0; i < 10; ++i) {
         const int row = 9 - i;
         for (int column = 0; column < 10; ++column) {
@@ -96,10 +108,12 @@ void TutorialScene::layOutStep(const tutorial::StepLayout& s) {
             if (ch >= '0' && ch <= '5') initItemBrick(column, row, ch - '0');
         }
     }
+}
+
+void TutorialScene::openGap(const tutorial::StepLayout& s) {
     for (int i = 0; i < 10; ++i)
         for (int column = 0; column < 10; ++column)
             if (s.rows[i][column] == 'o') occupancy_[column][9 - i] = false;
-    runActionHandHelp();
 }
 
 void TutorialScene::initItemBrick(int column, int row, int colour) {
@@ -117,6 +131,7 @@ void TutorialScene::stopActionHandHelp() {
 }
 
 void TutorialScene::runActionHandHelp() {
+    // Never two loops at once, whoever calls it.
     hand_->stopAllActions();
     circle_->stopAllActions();
     circle_->setScale(0);

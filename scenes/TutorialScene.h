@@ -51,7 +51,11 @@ class TutorialScene : public PlayScene {
     OccupancyGrid filledForLines() const override;
 
   private:
-    void layOutStep(const tutorial::StepLayout& step);
+    void layOutStep(int step);
+    void placeTargetFrame(const tutorial::StepLayout& step);
+    void addDarkening(const tutorial::StepLayout& step);
+    void drawBricks(const tutorial::StepLayout& step);
+    void openGap(const tutorial::StepLayout& step);
 
     int step_ = -1;
     eng::RefPtr<eng::Sprite> hand_, circle_, target_;
