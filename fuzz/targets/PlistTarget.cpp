@@ -9,6 +9,7 @@
 
 #include "engine/plist/Plist.h"
 #include "fuzz/targets/FuzzTargets.h"
+#include "fuzz/targets/PlistTexts.h"
 
 namespace tessellon_fuzz {
 
@@ -64,8 +65,9 @@ int fuzzPlist(const std::uint8_t* data, std::size_t size) {
         return 0;
     }
     if (!sameValue(*read, *reread))
-        reportBrokenProperty(kName, "a written property list reads back different");
-    if (eng::plist::serialize(*reread) != written)
+        reportBrokenProperty(kName, std::string("a written property list reads back different") +
+                                        std::string(troubleWithTexts(*read)));
+    else if (eng::plist::serialize(*reread) != written)
         reportBrokenProperty(kName, "writing the read-back value gives another text");
     return 0;
 }

@@ -34,6 +34,18 @@ void quietServices() {
     tessellon::MessageBridge::shared().setTap([](const std::string&) {});
 }
 
+// The picture is refused by its header's size before decoding: one that is shown must be as
+// large as its header said.
+void checkPicture(const tessellon::DownloadLinkImageGame& remote, const eng::HttpResponse& response) {
+    const eng::Sprite* picture = remote.getImageGame();
+    if (!picture) return;
+    const auto declared = tessellon::declaredPictureSize(response.body.data(), response.body.size());
+    const eng::Size shown = picture->getContentSize();
+    if (!declared || shown.x != static_cast<float>(declared->width) ||
+        shown.y != static_cast<float>(declared->height))
+        reportBrokenProperty("remote_text", "the picture shown is not the size its header declares");
+}
+
 void deliver(tessellon::DownloadLinkImageGame& remote, std::uint8_t file, const eng::HttpResponse& response) {
     switch (file % 4) {
         case 0:
@@ -47,8 +59,8 @@ void deliver(tessellon::DownloadLinkImageGame& remote, std::uint8_t file, const 
             remote.onFileTxtCheckEnableDownload(response);
             break;
         default:
-            (void)tessellon::declaredPictureSize(response.body.data(), response.body.size());
             remote.onImageDownLoaded(response);
+            checkPicture(remote, response);
             break;
     }
 }

@@ -39,8 +39,8 @@ using tessellon::SavedGame;
 constexpr const char* kName = "saved_game_scene";
 constexpr double kFrame = 1.0 / 60.0;
 constexpr std::uint32_t kSeed = 20261223;
-// Past the tray's recheck (0.25 s) and the score label's update after a move.
-constexpr int kFramesAfterMove = 40;
+// Past the tray's recheck and the score label's update after a move (both 0.25 s).
+constexpr int kFramesAfterMove = 20;
 
 struct Mode {
     bool survival;
@@ -201,8 +201,10 @@ int fuzzSavedGameScene(const std::uint8_t* data, std::size_t size) {
     eng::Director& director = eng::Director::shared();
     director.replaceScene(scene);
     stepFrames(1);
+    const int scoreBefore = layer->getScoreGame();
     playOneMove(*layer);
     stepFrames(kFramesAfterMove);
+    if (layer->getScoreGame() < scoreBefore) reportBrokenProperty(kName, "a move lowers the score");
     director.replaceScene(eng::Scene::create());
     stepFrames(1);
     mode.clear();

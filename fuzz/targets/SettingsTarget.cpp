@@ -10,6 +10,7 @@
 #include "engine/settings/Settings.h"
 #include "fuzz/targets/FuzzScratch.h"
 #include "fuzz/targets/FuzzTargets.h"
+#include "fuzz/targets/PlistTexts.h"
 #include "services/GameKeys.h"
 
 namespace tessellon_fuzz {
@@ -44,7 +45,8 @@ int fuzzSettings(const std::uint8_t* data, std::size_t size) {
     if (!settings.flush()) return 0;
     settings.reload();
     if (storedValues(onDisk) != before)
-        reportBrokenProperty(kName, "a setting changes when the file is rewritten");
+        reportBrokenProperty(kName, std::string("a setting changes when the file is rewritten") +
+                                        std::string(troubleWithTexts(eng::PlistValue(onDisk))));
     return 0;
 }
 
