@@ -340,19 +340,29 @@ TEST_F(SurvivalGameTest, TwoBombsExplodingOnOneMoveEndTheGameOnce) {
     EXPECT_EQ(popups, 1);
 }
 
-TEST_F(SurvivalGameTest, AnExplosionEndsTheGameWithBangShakeTextAdvertisementAndPopupWithoutPeek) {
-    setSetting(keys::kHighScoreSurvival, 10);
+TEST_F(SurvivalGameTest, TheMoveOfAnExplosionIsNotSavedAndTheGameIsOver) {
     resume(withBombs(savedGame(kEmpty, {0, 0, 0}, 40), {{4, 4, 1}}));
     const SavedGame before = readSavedGame(GameMode::Survival);
     dropPiece(1, 0, 0);
-    clearSounds();
-    clearMessages();
-
     EXPECT_EQ(setting(keys::kSavedSurvival), 0);
     const SavedGame after = readSavedGame(GameMode::Survival);
     EXPECT_EQ(after.cells, before.cells);
     EXPECT_EQ(after.slots, before.slots);
     EXPECT_EQ(after.score, 40);
+    touchDown(ItemShapeGame::slotCentre(1));
+    EXPECT_FALSE(game()->isTouchActive()) << "the tray is closed";
+
+    startMode(GameMode::Survival);
+    EXPECT_FALSE(game()->getIsResumedGame()) << "a new game is dealt";
+    EXPECT_TRUE(bombsOnBoard().empty());
+}
+
+TEST_F(SurvivalGameTest, AnExplosionEndsWithBangShakeTextAdvertisementAndAPopupWithoutPeek) {
+    setSetting(keys::kHighScoreSurvival, 10);
+    resume(withBombs(savedGame(kEmpty, {0, 0, 0}, 40), {{4, 4, 1}}));
+    dropPiece(1, 0, 0);
+    clearSounds();
+    clearMessages();
 
     stepUntil(0.24);
     EXPECT_TRUE(sounds().empty());
@@ -389,10 +399,6 @@ TEST_F(SurvivalGameTest, AnExplosionEndsTheGameWithBangShakeTextAdvertisementAnd
     EXPECT_EQ(popup()->getViewButton(), nullptr);
     EXPECT_EQ(setting(keys::kHighScoreSurvival), 41);
     EXPECT_EQ(setting(keys::kHighScoreClassic), 0);
-
-    startMode(GameMode::Survival);
-    EXPECT_FALSE(game()->getIsResumedGame()) << "a new game is dealt";
-    EXPECT_TRUE(bombsOnBoard().empty());
 }
 
 TEST_F(SurvivalGameTest, NoMoveLeftEndsTheGameWithTheTextAndThePopupWithPeek) {
