@@ -13,9 +13,10 @@ namespace eng {
 
 namespace {
 
-// Open fonts by file and pixel size; they live until the process ends.
+// Open fonts by file and pixel size; they live until the process ends. The map is never
+// destroyed, so the fonts stay reachable and leak checkers do not report them at exit.
 TTF_Font* openFont(const std::string& file, float size) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static auto& fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>;
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
     const int px = std::max(1, static_cast<int>(std::lround(size)));
     auto key = std::make_pair(file, px);
