@@ -221,3 +221,181 @@ stop_game() {
     GAME_STATUS=$?
     GAME_PID=""
 }
+
+# --- Playing the game ---------------------------------------------------------------------------
+#   start_game_in DIR [OPTION]...     the game on an existing data directory, as after a restart
+#   wait_until SECONDS WHAT CMD...    runs CMD every 0.1 s until it succeeds; fails naming WHAT
+#   file_stamp FILE                   prints what tells one written version of FILE from another
+#   wait_rewritten FILE STAMP [SECS]  waits until FILE is no longer the version STAMP named
+#   plist_int FILE KEY                prints the integer stored under KEY (nothing when absent)
+#   drag_pixels HOLD X Y X Y [X Y]... a press at the first window pixel held HOLD seconds, one jump
+#                                     to the second, a slide in steps through the rest, a release
+#   press_key KEY                     a key press and release in the game's window
+#   wait_game_exit [SECONDS]          waits for the game to quit by itself (status in GAME_STATUS)
+#   contact_sheet OUT PNG...          the pictures side by side with their names, as OUT
+#   plists_equal A B                  whether two property lists hold the same values
+#   bridge_count LOG NAME             prints how many messages named NAME the bridge log holds
+#   bridge_has LOG NAME COUNT         whether it holds at least COUNT of them
+#   install_desktop_stubs             puts a recording `zenity` and `xdg-open` first in PATH, so
+#                                     that no dialog or browser opens; their calls are written,
+#                                     one argument a line after a "--- call" line, to
+#                                     $E2E_TEMP/zenity.calls and $E2E_TEMP/xdg-open.calls. The
+#                                     rating question is answered "Remind me later".
+
+start_game_in() {
+    [ -x "$GAME_BINARY" ] || fail "no game executable at '$GAME_BINARY'"
+    GAME_DATA_DIR="$1"
+    shift
+    [ -d "$GAME_DATA_DIR" ] || fail "no data directory at '$GAME_DATA_DIR'"
+    local renderer=(--renderer=software) arg
+    for arg in "$@"; do
+        case "$arg" in --renderer*) renderer=() ;; esac
+    done
+    "$GAME_BINARY" --data-dir "$GAME_DATA_DIR" "${renderer[@]}" "$@" >>"$E2E_TEMP/game.out" 2>>"$E2E_TEMP/game.err" &
+    GAME_PID=$!
+    GAME_STATUS=""
+}
+
+wait_until() {
+    local seconds="$1" what="$2"
+    shift 2
+    local deadline=$((SECONDS + ${seconds%.*} + 1))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${seconds} s waiting for: $what"
+        sleep 0.1
+    done
+}
+
+# Saved files are replaced whole (a new file renamed over the old), so the inode changes on
+# every write even when the content and the second stay the same.
+file_stamp() {
+    stat -c '%i %y %s' "$1" 2>/dev/null || true
+}
+
+file_rewritten() {
+    [ -f "$1" ] && [ "$(file_stamp "$1")" != "$2" ]
+}
+
+wait_rewritten() {
+    wait_until "${3:-5}" "$(basename "$1") to be written" file_rewritten "$1" "$2"
+}
+
+plist_int() {
+    python3 - "$1" "$2" <<'PYTHON' 2>/dev/null
+import plistlib, sys
+try:
+    with open(sys.argv[1], "rb") as f:
+        value = plistlib.load(f).get(sys.argv[2])
+except Exception:
+    sys.exit(1)
+if isinstance(value, int) and not isinstance(value, bool):
+    print(value)
+PYTHON
+}
+
+# A lifted piece ignores a finger that has moved less than a short distance while the lift still
+# runs, so the first move after the press is one jump to the second point, never small steps.
+drag_pixels() {
+    local hold="$1"
+    shift
+    [ "$#" -ge 4 ] || fail "drag_pixels needs at least two points"
+    local x="$1" y="$2" nx ny i
+    shift 2
+    xdotool mousemove --window "$GAME_WINDOW" "$x" "$y" || fail "mousemove failed"
+    sleep 0.05
+    xdotool mousedown 1 || fail "mousedown failed"
+    sleep "$hold"
+    xdotool mousemove --window "$GAME_WINDOW" "$1" "$2" || fail "mousemove failed"
+    x="$1" y="$2"
+    shift 2
+    sleep 0.03
+    while [ "$#" -ge 2 ]; do
+        for i in 1 2 3 4 5 6 7 8; do
+            nx=$((x + ($1 - x) * i / 8)) ny=$((y + ($2 - y) * i / 8))
+            xdotool mousemove --window "$GAME_WINDOW" "$nx" "$ny" || fail "mousemove failed"
+            sleep 0.02
+        done
+        x="$1" y="$2"
+        shift 2
+    done
+    sleep 0.05
+    xdotool mouseup 1 || fail "mouseup failed"
+    sleep 0.05
+}
+
+press_key() {
+    xdotool windowfocus --sync "$GAME_WINDOW" || fail "windowfocus failed"
+    xdotool key "$1" || fail "xdotool key $1 failed"
+}
+
+wait_game_exit() {
+    wait_until "${1:-5}" "the game to quit" eval '! game_running'
+    wait "$GAME_PID"
+    GAME_STATUS=$?
+    GAME_PID=""
+}
+
+# ImageMagick's default label font is often not installed: name whatever fontconfig offers.
+contact_sheet() {
+    need_tools montage
+    local out="$1" font=()
+    shift
+    local file
+    file="$(fc-match -f '%{file}' sans 2>/dev/null)" && [ -f "$file" ] && font=(-font "$file")
+    montage "${font[@]}" -label '%t' -pointsize 11 "$@" -tile 6x -geometry 192x320+6+6 -background '#202020' \
+        -fill white "$out" 2>"$E2E_TEMP/montage.err" || fail "montage failed: $(cat "$E2E_TEMP/montage.err")"
+}
+
+plists_equal() {
+    python3 - "$1" "$2" <<'PYTHON' 2>/dev/null
+import plistlib, sys
+try:
+    with open(sys.argv[1], "rb") as a, open(sys.argv[2], "rb") as b:
+        sys.exit(0 if plistlib.load(a) == plistlib.load(b) else 1)
+except Exception:
+    sys.exit(2)
+PYTHON
+}
+
+bridge_count() {
+    python3 - "$1" "$2" <<'PYTHON'
+import json, sys
+count = 0
+try:
+    with open(sys.argv[1], encoding="utf-8", errors="replace") as log:
+        for line in log:
+            try:
+                message = json.loads(line)
+            except ValueError:
+                continue
+            if isinstance(message, dict) and message.get("calling_method_name") == sys.argv[2]:
+                count += 1
+except OSError:
+    pass
+print(count)
+PYTHON
+}
+
+bridge_has() {
+    [ "$(bridge_count "$1" "$2")" -ge "$3" ]
+}
+
+install_desktop_stubs() {
+    local bin="$E2E_TEMP/bin"
+    mkdir -p "$bin" || fail "cannot make $bin"
+    cat >"$bin/zenity" <<STUB
+#!/bin/sh
+printf '%s\n' '--- call' "\$@" >>'$E2E_TEMP/zenity.calls'
+for arg in "\$@"; do
+    [ "\$arg" = --question ] && { echo 'Remind me later'; exit 1; }
+done
+exit 0
+STUB
+    cat >"$bin/xdg-open" <<STUB
+#!/bin/sh
+printf '%s\n' '--- call' "\$@" >>'$E2E_TEMP/xdg-open.calls'
+exit 0
+STUB
+    chmod +x "$bin/zenity" "$bin/xdg-open" || fail "cannot make the stubs executable"
+    export PATH="$bin:$PATH"
+}
