@@ -1,9 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <optional>
 #include "board/ItemBrick.h"
 #include "board/ItemShapeGame.h"
 #include "board/ManagerGame.h"
@@ -81,6 +82,10 @@ class PlayScene : public eng::Layer {
     // Saved game.
     void saveGame();
     void loadGame();
+    /// Sees every saved game right before it is written: the file name (in the writable
+    /// directory) and the dictionary. Null by default; the autoplay mode reports each save.
+    using SaveObserver = std::function<void(const std::string& file, const eng::PlistDict& game)>;
+    static void setSaveObserver(SaveObserver observer);
 
     // Read access for popups, tests and the survival and tutorial rules.
     const OccupancyGrid& getOccupancy() const { return occupancy_; }

@@ -6,6 +6,15 @@ namespace tessellon {
 
 namespace {
 constexpr int kBoardBrickZ = 9;
+
+PlayScene::SaveObserver& saveObserver() {
+    static PlayScene::SaveObserver observer;
+    return observer;
+}
+}  // namespace
+
+void PlayScene::setSaveObserver(SaveObserver observer) {
+    saveObserver() = std::move(observer);
 }
 
 int PlayScene::encodeCell(ItemBrick* brick) const {
@@ -46,7 +55,9 @@ void PlayScene::saveGame() {
         }
     }
     game.score = score_;
-    eng::DictionaryFile::write(eng::FileUtils::writableDir() / keys_.saveFile, encodeSavedGame(game));
+    const eng::PlistDict dict = encodeSavedGame(game);
+    if (const SaveObserver& observer = saveObserver()) observer(keys_.saveFile, dict);
+    eng::DictionaryFile::write(eng::FileUtils::writableDir() / keys_.saveFile, dict);
 }
 
 bool PlayScene::readSavedGame() {

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/GameApplication.h"
 #include "app/StartupHook.h"
 #include "engine/audio/Audio.h"
@@ -98,6 +100,13 @@ void installWindowFactory(const DesktopOptions& options, const RendererDecision&
     });
 }
 
+std::unique_ptr<Autoplay> makeAutoplay(const DesktopOptions& options) {
+    if (!options.autoplaySeed) return nullptr;
+    const GameMode mode =
+        options.autoplayMode == AutoplayMode::Survival ? GameMode::Survival : GameMode::Classic;
+    return std::make_unique<Autoplay>(mode, *options.autoplaySeed, Autoplay::printToStdout);
+}
+
 void shutDown(eng::RefPtr<DesktopWindowView>& window) {
     eng::Director::shared().reset();
     destroyApplication();
@@ -123,6 +132,8 @@ int runDesktopGame(const DesktopOptions& options) {
     eng::RefPtr<DesktopWindowView> window;
     installWindowFactory(options, decision, window);
 
+    // Made before the launch: it seeds the generator the first deals draw from.
+    std::unique_ptr<Autoplay> autoplay = makeAutoplay(options);
     startupHook(nullptr);
     GameApplication* app = currentApplication();
     app->initGLContextAttrs();
@@ -131,9 +142,11 @@ int runDesktopGame(const DesktopOptions& options) {
     int status = 1;
     if (window) {
         FrameLoop loop(eng::Director::shared(), *app, *window);
+        if (autoplay) loop.setFrameHook([&autoplay] { autoplay->onFrame(); });
         status = loop.run({options.frames, options.screenshot});
         if (options.reportStartup) reportFrames(window->windowRenderer());
     }
+    autoplay.reset();
     shutDown(window);
     return status;
 }

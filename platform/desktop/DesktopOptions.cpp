@@ -25,26 +25,33 @@ enum class OptionId {
     RemoteBaseUrl,
     Frames,
     Screenshot,
-    ReportStartup
+    ReportStartup,
+    Autoplay,
+    AutoplayMode
 };
+
+// An optional value is only ever taken from "--name=value": "--autoplay 5" would be ambiguous.
+enum class ValueKind { None, Required, Optional };
 
 struct OptionInfo {
     std::string_view name;
     OptionId id;
-    bool takesValue;
+    ValueKind value;
 };
 
 constexpr std::array kOptions{
-    OptionInfo{"--help", OptionId::Help, false},
-    OptionInfo{"--version", OptionId::Version, false},
-    OptionInfo{"--renderer", OptionId::Renderer, true},
-    OptionInfo{"--data-dir", OptionId::DataDir, true},
-    OptionInfo{"--resources", OptionId::Resources, true},
-    OptionInfo{"--bridge-log", OptionId::BridgeLog, true},
-    OptionInfo{"--remote-base-url", OptionId::RemoteBaseUrl, true},
-    OptionInfo{"--frames", OptionId::Frames, true},
-    OptionInfo{"--screenshot", OptionId::Screenshot, true},
-    OptionInfo{"--report-startup", OptionId::ReportStartup, false},
+    OptionInfo{"--help", OptionId::Help, ValueKind::None},
+    OptionInfo{"--version", OptionId::Version, ValueKind::None},
+    OptionInfo{"--renderer", OptionId::Renderer, ValueKind::Required},
+    OptionInfo{"--data-dir", OptionId::DataDir, ValueKind::Required},
+    OptionInfo{"--resources", OptionId::Resources, ValueKind::Required},
+    OptionInfo{"--bridge-log", OptionId::BridgeLog, ValueKind::Required},
+    OptionInfo{"--remote-base-url", OptionId::RemoteBaseUrl, ValueKind::Required},
+    OptionInfo{"--frames", OptionId::Frames, ValueKind::Required},
+    OptionInfo{"--screenshot", OptionId::Screenshot, ValueKind::Required},
+    OptionInfo{"--report-startup", OptionId::ReportStartup, ValueKind::None},
+    OptionInfo{"--autoplay", OptionId::Autoplay, ValueKind::Optional},
+    OptionInfo{"--autoplay-mode", OptionId::AutoplayMode, ValueKind::Required},
 };
 
 const OptionInfo* findOption(std::string_view name) {
@@ -102,13 +109,33 @@ std::optional<long> frameCount(std::string_view value) {
     return n;
 }
 
+std::optional<std::uint32_t> seedNumber(std::string_view value) {
+    std::uint32_t n = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc{} || end != value.data() + value.size()) return std::nullopt;
+    return n;
+}
+
+std::optional<AutoplayMode> autoplayModeNamed(std::string_view value) {
+    if (value == "classic") return AutoplayMode::Classic;
+    if (value == "survival") return AutoplayMode::Survival;
+    return std::nullopt;
+}
+
 // Stores one option's value; returns why it is refused, or an empty string.
 std::string applyValue(OptionId id, std::string_view name, std::string_view value, DesktopOptions& out) {
     const auto invalid = [&](std::string_view why) {
         return "invalid value " + quoted(value) + " for " + quoted(name) + ": " + std::string(why);
     };
     if (value.empty()) return "option " + quoted(name) + " requires a non-empty argument";
-    if (id == OptionId::Renderer) {
+    if (id == OptionId::Autoplay) {
+        out.autoplaySeed = seedNumber(value);
+        if (!out.autoplaySeed) return invalid("expected a whole number from 0 to 4294967295");
+    } else if (id == OptionId::AutoplayMode) {
+        const auto mode = autoplayModeNamed(value);
+        if (!mode) return invalid("expected classic or survival");
+        out.autoplayMode = *mode;
+    } else if (id == OptionId::Renderer) {
         const auto choice = rendererNamed(value);
         if (!choice) return invalid("expected auto, software or accelerated");
         out.renderer = *choice;
@@ -136,11 +163,53 @@ ParseResult usageError(std::string message) {
     return r;
 }
 
+struct TakenValue {
+    std::optional<std::string_view> value;  // none: the option stands alone
+    std::string error;
+};
+
+// The value of the option at argv[i], stepping i past a value given as the next argument.
+TakenValue takeValue(const OptionInfo& option, std::string_view arg, int argc, const char* const* argv,
+                     int& i) {
+    const std::size_t eq = arg.find('=');
+    const std::string_view name = arg.substr(0, eq);
+    if (eq != std::string_view::npos) {
+        if (option.value == ValueKind::None)
+            return {std::nullopt, "option " + quoted(name) + " doesn't allow an argument"};
+        return {arg.substr(eq + 1), {}};
+    }
+    if (option.value != ValueKind::Required) return {};
+    if (i + 1 < argc && argv[i + 1]) return {std::string_view(argv[++i]), {}};
+    return {std::nullopt, "option " + quoted(name) + " requires an argument"};
+}
+
+// Stores an option other than --help and --version; returns why it is refused, or empty.
+std::string applyOption(const OptionInfo& option, std::optional<std::string_view> value,
+                        DesktopOptions& out) {
+    if (option.id == OptionId::ReportStartup) {
+        out.reportStartup = true;
+        return {};
+    }
+    if (option.id == OptionId::Autoplay && !value) {
+        out.autoplaySeed = kDefaultAutoplaySeed;
+        return {};
+    }
+    return applyValue(option.id, option.name, value.value_or(std::string_view{}), out);
+}
+
+// Combinations that the options one by one cannot refuse.
+std::string checkCombination(const DesktopOptions& options, bool autoplayModeGiven) {
+    if (!options.screenshot.empty() && !options.frames) return "option '--screenshot' needs '--frames'";
+    if (autoplayModeGiven && !options.autoplaySeed) return "option '--autoplay-mode' needs '--autoplay'";
+    return {};
+}
+
 }  // namespace
 
 ParseResult parseDesktopOptions(int argc, const char* const* argv) {
     ParseResult result;
     bool optionsEnded = false;
+    bool autoplayModeGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         if (optionsEnded || arg.size() < 2 || arg[0] != '-')
@@ -153,27 +222,16 @@ ParseResult parseDesktopOptions(int argc, const char* const* argv) {
         const std::string_view name = arg.substr(0, eq);
         const OptionInfo* option = name.starts_with("--") || name == "-h" ? findOption(name) : nullptr;
         if (!option) return usageError("unrecognized option " + quoted(name));
-        if (!option->takesValue) {
-            if (eq != std::string_view::npos)
-                return usageError("option " + quoted(name) + " doesn't allow an argument");
-            if (option->id == OptionId::Help) return {ParseStatus::ShowHelp, {}, {}};
-            if (option->id == OptionId::Version) return {ParseStatus::ShowVersion, {}, {}};
-            result.options.reportStartup = true;
-            continue;
-        }
-        std::string_view value;
-        if (eq != std::string_view::npos) {
-            value = arg.substr(eq + 1);
-        } else if (i + 1 < argc && argv[i + 1]) {
-            value = argv[++i];
-        } else {
-            return usageError("option " + quoted(name) + " requires an argument");
-        }
-        if (std::string why = applyValue(option->id, name, value, result.options); !why.empty())
+        TakenValue taken = takeValue(*option, arg, argc, argv, i);
+        if (!taken.error.empty()) return usageError(std::move(taken.error));
+        if (option->id == OptionId::Help) return {ParseStatus::ShowHelp, {}, {}};
+        if (option->id == OptionId::Version) return {ParseStatus::ShowVersion, {}, {}};
+        if (std::string why = applyOption(*option, taken.value, result.options); !why.empty())
             return usageError(std::move(why));
+        autoplayModeGiven = autoplayModeGiven || option->id == OptionId::AutoplayMode;
     }
-    if (!result.options.screenshot.empty() && !result.options.frames)
-        return usageError("option '--screenshot' needs '--frames'");
+    if (std::string why = checkCombination(result.options, autoplayModeGiven); !why.empty())
+        return usageError(std::move(why));
     return result;
 }
 
@@ -192,10 +250,14 @@ std::string desktopHelpText() {
            "  --frames N             run N frames, then quit\n"
            "  --screenshot FILE      with --frames: save the last frame to FILE as PNG\n"
            "  --report-startup       print the milliseconds from start to the first frame\n"
+           "  --autoplay[=SEED]      play by itself, for demonstrations and tests; SEED\n"
+           "                         (default 1) sets the deals and the moves\n"
+           "  --autoplay-mode MODE   with --autoplay: classic (default) or survival\n"
            "  -h, --help             show this help and exit\n"
            "  --version              show the version and exit\n"
            "\n"
-           "Options taking a value accept both --name=VALUE and --name VALUE.\n";
+           "Options taking a value accept both --name=VALUE and --name VALUE; an optional\n"
+           "value, shown as [=VALUE], only the first.\n";
 }
 
 }  // namespace tessellon::desktop

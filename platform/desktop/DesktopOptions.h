@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@ enum class RendererChoice {
     Accelerated,  // SDL's OpenGL renderer, whatever rasterises it
 };
 
+/// Which game the --autoplay bot plays.
+enum class AutoplayMode { Classic, Survival };
+
 /// What the desktop command line asked for. Empty paths and strings mean "not given".
 struct DesktopOptions {
     RendererChoice renderer = RendererChoice::Auto;
@@ -23,7 +27,13 @@ struct DesktopOptions {
     std::optional<long> frames;          // run this many frames, then quit
     std::filesystem::path screenshot;    // with frames: the last frame as a PNG file
     bool reportStartup = false;          // print the time to the first presented frame
+    /// --autoplay: the game plays by itself, its deals and moves drawn from this seed.
+    std::optional<std::uint32_t> autoplaySeed;
+    AutoplayMode autoplayMode = AutoplayMode::Classic;
 };
+
+/// The seed of a bare --autoplay.
+inline constexpr std::uint32_t kDefaultAutoplaySeed = 1;
 
 /// What main should do after reading the command line.
 enum class ParseStatus { Run, ShowHelp, ShowVersion, UsageError };
@@ -41,7 +51,8 @@ inline constexpr int kUsageExitStatus = 2;
 inline constexpr long kMaxFrames = 1'000'000'000;
 
 /// Reads GNU-style options left to right: "--name=value" or "--name value"; "-h" is "--help";
-/// "--" ends the options. The first "--help" or "--version" ends the reading, so anything after
+/// an optional value ("--autoplay[=SEED]") is only taken in the first spelling; "--" ends the
+/// options. The first "--help" or "--version" ends the reading, so anything after
 /// it is not checked. Pure: touches no file.
 ParseResult parseDesktopOptions(int argc, const char* const* argv);
 

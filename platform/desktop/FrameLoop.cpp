@@ -33,6 +33,7 @@ int FrameLoop::run(const LoopLimits& limits) {
         }
         pumpEvents();
         if (shouldStop() || background_) continue;
+        if (frameHook_) frameHook_();
         director_.step(pacer_.beginFrame(FramePacer::Clock::now()));
         if (limits.frames && ++framesRun >= *limits.frames) break;
         const auto next = pacer_.nextDeadline(FramePacer::Clock::now(), director_.getAnimationInterval());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "platform/desktop/FramePacer.h"
@@ -35,6 +36,10 @@ class FrameLoop {
     /// process exit status: 0, or 1 when the screenshot could not be written.
     int run(const LoopLimits& limits);
 
+    /// Called once per frame, after the events and before the director steps (the autoplay
+    /// bot's touches). Null: nothing.
+    void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
+
   private:
     void pumpEvents();
     void waitInBackground();
@@ -50,6 +55,7 @@ class FrameLoop {
     DesktopWindowView& window_;
     InputTranslator input_;
     FramePacer pacer_;
+    std::function<void()> frameHook_;
     bool quit_ = false;
     bool background_ = false;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ TEST(DesktopOptions, NoArgumentsRunWithDefaults) {
     EXPECT_TRUE(r.options.resourcesDir.empty());
     EXPECT_FALSE(r.options.frames.has_value());
     EXPECT_FALSE(r.options.reportStartup);
+    EXPECT_FALSE(r.options.autoplaySeed.has_value());
 }
 
 TEST(DesktopOptions, EveryOptionInBothSpellings) {
@@ -80,6 +82,30 @@ TEST(DesktopOptions, ASeparateValueIsTakenEvenWhenItLooksLikeAnOption) {
     EXPECT_FALSE(r.options.frames.has_value());
 }
 
+TEST(DesktopOptions, AutoplayTakesItsSeedOnlyAfterAnEqualsSign) {
+    struct Case {
+        std::vector<std::string> args;
+        std::uint32_t seed;
+        AutoplayMode mode;
+    };
+    const std::vector<Case> cases = {
+        {{"--autoplay"}, kDefaultAutoplaySeed, AutoplayMode::Classic},
+        {{"--autoplay=0"}, 0, AutoplayMode::Classic},
+        {{"--autoplay=4294967295"}, 4294967295u, AutoplayMode::Classic},
+        {{"--autoplay=17", "--autoplay-mode", "survival"}, 17, AutoplayMode::Survival},
+        {{"--autoplay-mode=survival", "--autoplay-mode=classic", "--autoplay"}, 1, AutoplayMode::Classic},
+        {{"--autoplay", "--frames", "9"}, 1, AutoplayMode::Classic},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = parse(c.args);
+        ASSERT_EQ(r.status, ParseStatus::Run) << c.args.front() << ": " << r.error;
+        EXPECT_EQ(r.options.autoplaySeed, c.seed) << c.args.front();
+        EXPECT_EQ(r.options.autoplayMode, c.mode) << c.args.front();
+    }
+    // A separate word after a bare --autoplay is not its seed but an argument of its own.
+    EXPECT_EQ(parse({"--autoplay", "5"}).error, "unexpected argument '5'");
+}
+
 TEST(DesktopOptions, HelpAndVersionEndTheReading) {
     struct Case {
         std::vector<std::string> args;
@@ -129,6 +155,13 @@ TEST(DesktopOptions, BadCommandLinesNameTheFault) {
         {{"--remote-base-url=http://" + std::string(3000, 'a')}, "too long"},
         {{"--data-dir=/" + std::string(5000, 'd')}, "too long"},
         {{"--screenshot=/tmp/s.png"}, "option '--screenshot' needs '--frames'"},
+        {{"--autoplay="}, "option '--autoplay' requires a non-empty argument"},
+        {{"--autoplay=-1"}, "invalid value '-1' for '--autoplay'"},
+        {{"--autoplay=4294967296"}, "invalid value '4294967296' for '--autoplay'"},
+        {{"--autoplay=7s"}, "invalid value '7s' for '--autoplay'"},
+        {{"--autoplay", "--autoplay-mode"}, "option '--autoplay-mode' requires an argument"},
+        {{"--autoplay", "--autoplay-mode=tutorial"}, "invalid value 'tutorial' for '--autoplay-mode'"},
+        {{"--autoplay-mode=survival"}, "option '--autoplay-mode' needs '--autoplay'"},
     };
     for (const Case& c : cases) {
         const ParseResult r = parse(c.args);
@@ -140,9 +173,11 @@ TEST(DesktopOptions, BadCommandLinesNameTheFault) {
 
 TEST(DesktopOptions, HelpListsEveryOption) {
     const std::string help = desktopHelpText();
-    for (const char* name : {"--renderer", "--data-dir", "--resources", "--bridge-log", "--remote-base-url",
-                             "--frames", "--screenshot", "--report-startup", "--help", "--version"})
+    for (const char* name :
+         {"--renderer", "--data-dir", "--resources", "--bridge-log", "--remote-base-url", "--frames",
+          "--screenshot", "--report-startup", "--autoplay", "--autoplay-mode", "--help", "--version"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
+    EXPECT_NE(help.find("play by itself, for demonstrations and tests"), std::string::npos);
 }
 
 }  // namespace
