@@ -325,8 +325,7 @@ def command_tutorial(args):
     return 0
 
 
-def bomb_changes(expected, actual):
-    """Cells where the saved board differs from the expected one."""
+def differing_cells(expected, actual):
     return [(c, r) for c in range(10) for r in range(10) if expected[c][r] != actual[c][r]]
 
 
@@ -340,10 +339,13 @@ def command_check(args):
         expected = json.load(f)
     problems = []
     want = count_down_bombs(expected["cells"])
-    changed = bomb_changes(want, actual["cells"])
+    changed = differing_cells(want, actual["cells"])
     if args.new_bomb:
-        is_new_bomb = len(changed) == 1 and 1 <= want[changed[0][0]][changed[0][1]] <= 6 and \
-            actual["cells"][changed[0][0]][changed[0][1]] == 109
+        # The fifth move turns one ordinary brick, chosen at random, into a bomb of 9 moves.
+        is_new_bomb = False
+        if len(changed) == 1:
+            col, row = changed[0]
+            is_new_bomb = 1 <= want[col][row] <= 6 and actual["cells"][col][row] == 109
         if not is_new_bomb:
             problems.append(f"expected exactly one brick turned into a bomb of 9, cells differ at {changed}")
     elif changed:

@@ -54,10 +54,6 @@ sys.exit(0 if any(101 <= game.get(f"key_item_tilefield_new{k}", 0) <= 109 for k 
 PYTHON
 }
 
-click() {
-    click_design "$1" "$2"
-}
-
 # Drags along the path that plan_move.py printed; HOLD is the pause after the press.
 drag_planned() {
     local hold="$1" path
@@ -88,10 +84,10 @@ expected_lines() {
 go_home() {
     local ads
     ads="$(bridge_count "$BRIDGE" showAdFullScreen)"
-    click "${PAUSE_BUTTON[@]}"
+    click_design "${PAUSE_BUTTON[@]}"
     sleep "$POPUP"
     shot "$1-paused"
-    click "${PAUSE_HOME[@]}"
+    click_design "${PAUSE_HOME[@]}"
     wait_until 5 "the menu's advertisement request" bridge_has "$BRIDGE" showAdFullScreen $((ads + 1))
     sleep "$FADE"
     shot "$1-home"
@@ -105,7 +101,7 @@ first_start_through_tutorial() {
     local menu="$LAST_SHOT"
     is_not_uniform "$menu" || fail "the menu is one flat colour"
 
-    click "${MENU_CLASSIC[@]}"
+    click_design "${MENU_CLASSIC[@]}"
     wait_until 5 "the play counter at 1" setting_is COUNT_PLAY_GAME_NEW 1
     sleep "$FADE"
     local step
@@ -144,11 +140,11 @@ classic_moves() {
 pause_resume_home() {
     local playing="$LAST_SHOT" stamp
     stamp="$(file_stamp "$CLASSIC")"
-    click "${PAUSE_BUTTON[@]}"
+    click_design "${PAUSE_BUTTON[@]}"
     sleep "$POPUP"
     shot classic-paused
     pictures_differ "$playing" "$LAST_SHOT" || fail "the pause button showed no popup"
-    click "${PAUSE_RESUME[@]}"
+    click_design "${PAUSE_RESUME[@]}"
     sleep 0.4
     shot classic-resumed
     pictures_differ "$playing" "$LAST_SHOT" 0.01 && fail "the game does not look as before the pause"
@@ -166,7 +162,7 @@ rigged_line_clear() {
     local stamp score
     stamp="$(file_stamp "$CLASSIC")"
     score="$(saved_score "$CLASSIC")"
-    click "${MENU_CLASSIC[@]}"
+    click_design "${MENU_CLASSIC[@]}"
     wait_rewritten "$CLASSIC" "$stamp"
     plists_equal "$CLASSIC" "$E2E_TEMP/rigged.plist" || fail "the prepared game was not resumed as it was"
     expect_setting COUNT_PLAY_GAME_NEW 2 "after two starts"
@@ -182,7 +178,7 @@ rigged_line_clear() {
 }
 
 survival_until_bomb() {
-    click "${MENU_SURVIVAL[@]}"
+    click_design "${MENU_SURVIVAL[@]}"
     wait_until 5 "the survival game" test -e "$SURVIVAL"
     expect_setting IS_SAVE_GAME_SURVIVAL 1 "a new survival game"
     expect_setting COUNT_PLAY_GAME_NEW 3 "after three starts"
@@ -205,7 +201,7 @@ quit_from_menu() {
     press_key Escape
     sleep "$POPUP"
     shot exit-question
-    click "${EXIT_YES[@]}"
+    click_design "${EXIT_YES[@]}"
     wait_game_exit 5
     [ "$GAME_STATUS" = 0 ] || fail "the game exited $GAME_STATUS after Yes"
     bridge_has "$BRIDGE" exitGameNow 1 || fail "Yes did not send exitGameNow"
@@ -221,7 +217,7 @@ restart_and_resume() {
     shot menu-restarted
     local stamp
     stamp="$(file_stamp "$CLASSIC")"
-    click "${MENU_CLASSIC[@]}"
+    click_design "${MENU_CLASSIC[@]}"
     wait_rewritten "$CLASSIC" "$stamp"
     plists_equal "$CLASSIC" "$E2E_TEMP/before/game_data_new.plist" || fail "the classic game did not resume as saved"
     expect_setting COUNT_PLAY_GAME_NEW 4 "after four starts"
@@ -231,9 +227,9 @@ restart_and_resume() {
     # The fourth start makes the rating request due: the menu asks instead of showing an ad.
     local ads
     ads="$(bridge_count "$BRIDGE" showAdFullScreen)"
-    click "${PAUSE_BUTTON[@]}"
+    click_design "${PAUSE_BUTTON[@]}"
     sleep "$POPUP"
-    click "${PAUSE_HOME[@]}"
+    click_design "${PAUSE_HOME[@]}"
     wait_until 5 "the rating request" bridge_has "$BRIDGE" requestRateGame 1
     wait_until 5 "the answer 'remind' to reset the play counter" setting_is COUNT_PLAY_GAME_NEW 0
     grep -qx -- --question "$E2E_TEMP/zenity.calls" || fail "the rating question was not asked"
@@ -241,7 +237,7 @@ restart_and_resume() {
     shot menu-rating-asked
 
     stamp="$(file_stamp "$SURVIVAL")"
-    click "${MENU_SURVIVAL[@]}"
+    click_design "${MENU_SURVIVAL[@]}"
     wait_rewritten "$SURVIVAL" "$stamp"
     plists_equal "$SURVIVAL" "$E2E_TEMP/before/game_data_survival.plist" || fail "the survival game did not resume as saved"
     has_bomb "$SURVIVAL" || fail "the resumed survival game lost its bomb"
