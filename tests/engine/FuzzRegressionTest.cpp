@@ -1,7 +1,10 @@
 // Replays the fuzz seeds (fuzz/corpus/<target>/) and every input a fuzzer once broke
 // (fuzz/regressions/<target>/) through the same target bodies, so that the normal build keeps
-// checking them. Compiled only when the build passes TESSELLON_FUZZ_DATA_DIR (the fuzz folder)
-// and links fuzz/targets/*.cpp.
+// checking them. A regression listed in fuzz/regressions/open.txt as "breaks" is known to break a
+// property still: it must keep doing so without crashing, and once it passes its line has to go.
+// One listed as "hangs" would never return, and is left to scripts/fuzz.sh, which times it out.
+// Compiled only when the build passes TESSELLON_FUZZ_DATA_DIR (the fuzz folder) and links
+// fuzz/targets/*.cpp.
 #ifdef TESSELLON_FUZZ_DATA_DIR
 
 #include <gtest/gtest.h>
@@ -10,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +50,23 @@ std::vector<std::string>& brokenProperties() {
 
 void recordBrokenProperty(std::string_view target, std::string_view property) {
     brokenProperties().push_back(std::string(target) + ": " + std::string(property));
+}
+
+enum class Open { Breaks, Hangs };
+
+// The open regressions by "<target>/<file>", from the lines of open.txt that are not comments:
+// the name, then "breaks" or "hangs", then why.
+std::map<std::string, Open> openRegressions() {
+    std::map<std::string, Open> open;
+    std::ifstream in(kFuzzDir / "regressions" / "open.txt");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string name, status;
+        if (!(words >> name >> status) || name[0] == '#') continue;
+        open[name] = status == "hangs" ? Open::Hangs : Open::Breaks;
+        EXPECT_TRUE(status == "hangs" || status == "breaks") << "open.txt: " << line;
+    }
+    return open;
 }
 
 // The regular files under `dir`, in name order (an absent folder has none).
@@ -82,9 +104,14 @@ class FuzzReplay : public ::testing::TestWithParam<NamedTarget> {
         eng::Settings::shared().reload();
     }
 
-    void replay(const std::string& label, const std::uint8_t* data, std::size_t size) {
+    void replay(const std::string& label, const std::uint8_t* data, std::size_t size, bool open = false) {
         GetParam().run(data, size);
-        for (const std::string& broken : brokenProperties()) ADD_FAILURE() << label << " breaks " << broken;
+        if (open)
+            EXPECT_FALSE(brokenProperties().empty())
+                << label << " passes now: take it out of regressions/open.txt";
+        else
+            for (const std::string& broken : brokenProperties())
+                ADD_FAILURE() << label << " breaks " << broken;
         brokenProperties().clear();
     }
 };
@@ -94,10 +121,15 @@ TEST_P(FuzzReplay, SeedsAndRegressionsRunCleanly) {
     replay("the empty input", &none, 0);
     EXPECT_FALSE(inputsIn(kFuzzDir / "corpus" / GetParam().name).empty())
         << "no seeds for " << GetParam().name;
+    const std::map<std::string, Open> open = openRegressions();
     for (const char* folder : kInputFolders) {
+        const bool regressions = folder == std::string_view("regressions");
         for (const fs::path& file : inputsIn(kFuzzDir / folder / GetParam().name)) {
+            const auto listed = open.find(std::string(GetParam().name) + "/" + file.filename().string());
+            const bool isOpen = regressions && listed != open.end();
+            if (isOpen && listed->second == Open::Hangs) continue;
             const std::vector<std::uint8_t> bytes = bytesOf(file);
-            replay(fs::relative(file, kFuzzDir).string(), bytes.data(), bytes.size());
+            replay(fs::relative(file, kFuzzDir).string(), bytes.data(), bytes.size(), isOpen);
         }
     }
 }
@@ -107,18 +139,25 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(tessellon_fuzz
                              return std::string(param.param.name);
                          });
 
-// A misspelt folder would silently never be replayed.
+// A misspelt folder would silently never be replayed, nor would a misspelt open regression.
 TEST(FuzzInputs, EveryFolderNamesATarget) {
     const auto targets = tessellon_fuzz::allTargets();
     for (const char* folder : kInputFolders) {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(kFuzzDir / folder, ec)) {
+            if (!entry.is_directory(ec)) continue;
             const std::string name = entry.path().filename().string();
             EXPECT_TRUE(std::any_of(targets.begin(), targets.end(),
                                     [&name](const NamedTarget& t) { return t.name == name; }))
                 << folder << "/" << name << " names no fuzz target";
         }
     }
+}
+
+TEST(FuzzInputs, EveryOpenRegressionExists) {
+    for (const auto& [name, status] : openRegressions())
+        EXPECT_TRUE(fs::is_regular_file(kFuzzDir / "regressions" / name))
+            << "regressions/open.txt names " << name;
 }
 
 }  // namespace
