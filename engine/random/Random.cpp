@@ -3,7 +3,8 @@
 namespace eng {
 
 std::mt19937& Random::generator() {
-    static std::mt19937 shared;
+    // Seeded from the system once per run, so that every game deals new pieces; tests seed it.
+    static std::mt19937 shared{std::random_device{}()};
     return shared;
 }
 

@@ -10,7 +10,8 @@ namespace eng {
 /// Main thread only. Tests seed it to make a run repeatable.
 class Random {
   public:
-    /// The shared generator; starts with std::mt19937's default seed until seed() is called.
+    /// The shared generator; seeded from the system at first use (a new deal every run) until
+    /// seed() is called.
     static std::mt19937& generator();
 
     /// Restarts the shared generator's sequence from `s`.
