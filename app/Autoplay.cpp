@@ -19,11 +19,11 @@ namespace {
 
 // Apart from the ids the desktop gives the mouse, so a real click never joins a bot gesture.
 constexpr int kTouchId = 77;
-// The menu needs a frame or two before its buttons listen; a refused tap is tried again.
-constexpr int kFramesBeforeFirstTap = 10;
+// The menu listens from its first frame on; a refused tap is tried again a second later.
+constexpr int kFramesBeforeFirstTap = 2;
 constexpr int kFramesBetweenTaps = 60;
-// A move every few frames: quick enough for many moves per second, slow enough to see.
-constexpr int kFramesBetweenMoves = 6;
+// A move every few frames: quick enough for several moves a second, slow enough to follow.
+constexpr int kFramesBetweenMoves = 3;
 constexpr int kFramesWhenNoMove = 10;
 // The game-over popup grows in for 0.75 s; its buttons are tapped once it stands still.
 constexpr int kFramesBeforeNewGame = 60;
@@ -95,8 +95,10 @@ Autoplay::Autoplay(GameMode mode, std::uint32_t seed, LineSink out)
 }
 
 Autoplay::~Autoplay() {
-    PlayScene::setSaveObserver(nullptr);
+    // A cancelled touch drops a carried piece like a release does, and that move is saved:
+    // it is still reported.
     if (phase_ != Phase::Idle) dispatcher().touchCancelled(kTouchId, touchPoint_);
+    PlayScene::setSaveObserver(nullptr);
 }
 
 void Autoplay::printToStdout(const std::string& line) {
