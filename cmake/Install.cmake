@@ -13,8 +13,8 @@ add_custom_target(tessellon_icon ALL DEPENDS ${tessellon_icon})
 # The executable and its resources are installed by platform/desktop.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessellon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${tessellon_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${TESSELLON_RESOURCE_DIR}/fonts/LICENSE-Dosis.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tessellon)
+install(FILES ${TESSELLON_RESOURCE_DIR}/fonts/LICENSE-Dosis.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tessellon
         RENAME LICENSE-font-Dosis.txt)
 
 set(CPACK_GENERATOR DEB)

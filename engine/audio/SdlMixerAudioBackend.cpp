@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -21,10 +24,33 @@ Uint8 panLevel(float side) {
     return static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, side)));
 }
 
+// Keeps what the sound libraries print while probing the device off standard error: on a
+// machine without a sound card ALSA reports every configuration it tries, and the game then
+// simply plays silently.
+class QuietStandardError {
+  public:
+    QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_;
+};
+
 class SdlMixerAudioBackend final : public AudioBackend {
   public:
     // Opens the device; `isOpen()` tells whether that worked.
     SdlMixerAudioBackend() {
+        QuietStandardError quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
