@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "board/LineClearing.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
@@ -61,7 +63,9 @@ void PlayScene::handleEatScore(int placedBricks, std::vector<eng::Vec2> cells) {
         }
     }
     const int points = board::movePoints(lines, placedBricks);
-    score_ += points;
+    // A score restored from a file edited by hand may sit near the top of int: it stops there.
+    score_ =
+        points > std::numeric_limits<int>::max() - score_ ? std::numeric_limits<int>::max() : score_ + points;
     setNumberAddScore(points);
     playEffect(std::string(board::moveSound(lines)).c_str());
     checkHighScore();

@@ -45,6 +45,7 @@ SavedGame decodeSavedGame(const eng::PlistDict& dict) {
 }
 
 bool isPlausibleSavedGame(const SavedGame& game, const std::function<bool(int)>& cellValid) {
+    if (game.score < 0) return false;  // the score starts at 0 and only grows
     for (int v : game.cells)
         if (!cellValid(v)) return false;
     for (int n = 0; n < 3; ++n) {

@@ -30,7 +30,8 @@ struct SavedGame {
 eng::PlistDict encodeSavedGame(const SavedGame& game);
 /// Reads the dictionary; every value is read as decimal text and a missing key reads 0.
 SavedGame decodeSavedGame(const eng::PlistDict& dict);
-/// Whether the game could have written these values: slots −1…18 (any negative reads empty),
+/// Whether the game could have written these values: a score of 0 or more, slots −1…18 (any
+/// negative reads empty),
 /// colours at most 5 for occupied slots, and every cell accepted by `cellValid`. A file that
 /// fails is rejected whole, and a new game is dealt instead.
 bool isPlausibleSavedGame(const SavedGame& game, const std::function<bool(int)>& cellValid);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
 
 #include "engine/plist/Plist.h"
 
@@ -11,10 +12,15 @@ namespace {
 using tinyxml2::XMLElement;
 
 // Concatenates every text child, so a comment inside a string does not cut it short.
+// Control characters that the writer cannot carry are dropped here as well, so that a value
+// reads the same before and after a rewrite.
 std::string elementText(const XMLElement& e) {
     std::string text;
     for (const tinyxml2::XMLNode* n = e.FirstChild(); n; n = n->NextSibling())
         if (const tinyxml2::XMLText* t = n->ToText()) text += t->Value();
+    std::erase_if(text, [](char ch) {
+        return static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n' && ch != '\r';
+    });
     return text;
 }
 

@@ -9,6 +9,11 @@ namespace {
 // Characters XML 1.0 cannot carry at all are dropped; a carriage return is written as a
 // reference because a parser would otherwise turn line ends into plain line feeds.
 void appendEscaped(std::string& out, std::string_view text) {
+    // A text of blanks only would be read back as nothing: write it as character references.
+    if (!text.empty() && text.find_first_not_of(" \t\n\r") == std::string_view::npos) {
+        for (const char ch : text) out += "&#" + std::to_string(static_cast<int>(ch)) + ";";
+        return;
+    }
     for (const char ch : text) {
         const auto byte = static_cast<unsigned char>(ch);
         switch (ch) {

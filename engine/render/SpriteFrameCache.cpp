@@ -1,6 +1,7 @@
 #include "engine/render/SpriteFrameCache.h"
 
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "engine/files/FileUtils.h"
@@ -25,7 +26,7 @@ bool parseNumbers(std::string_view text, std::vector<float>& out, std::size_t ex
         }
         float v = 0;
         auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), v);
-        if (ec != std::errc() || ptr == text.data() + i) return false;
+        if (ec != std::errc() || ptr == text.data() + i || !std::isfinite(v)) return false;
         out.push_back(v);
         i = static_cast<std::size_t>(ptr - text.data());
         if (out.size() > expected) return false;
@@ -93,7 +94,8 @@ std::size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistNa
     return addSpriteFramesFromData(*xml, dir);
 }
 
-std::size_t SpriteFrameCache::addSpriteFramesFromData(std::string_view plistXml, const std::string& textureDir) {
+std::size_t SpriteFrameCache::addSpriteFramesFromData(std::string_view plistXml,
+                                                      const std::string& textureDir) {
     auto root = plist::parse(plistXml);
     const PlistDict* top = root ? std::get_if<PlistDict>(&root->v) : nullptr;
     if (!top) return 0;
@@ -130,6 +132,8 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return it == frames_.end() ? nullptr : it->second.get();
 }
 
-void SpriteFrameCache::removeAll() { frames_.clear(); }
+void SpriteFrameCache::removeAll() {
+    frames_.clear();
+}
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "engine/files/FileUtils.h"
+#include "engine/render/PictureBytes.h"
 
 namespace eng {
 
@@ -34,9 +35,14 @@ Texture* TextureCache::addImage(const std::string& name) {
 
 RefPtr<Texture> TextureCache::decodeImage(const void* data, std::size_t size, int maxSide) {
     if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+    // Only whole PNG and JPEG pictures, each read by its own decoder: guessing the format lets
+    // a JPEG signature in front of another format reach decoders the game never meant to use.
+    const PictureFormat format = wholePictureFormat(data, size);
+    if (format == PictureFormat::Unknown) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return nullptr;
-    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    SDL_Surface* s = format == PictureFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
     if (!s) return nullptr;
     if (s->w <= 0 || s->h <= 0 || s->w > maxSide || s->h > maxSide) {
         SDL_FreeSurface(s);
@@ -45,6 +51,8 @@ RefPtr<Texture> TextureCache::decodeImage(const void* data, std::size_t size, in
     return Texture::createWithSurface(toRgba(s));
 }
 
-void TextureCache::removeAll() { textures_.clear(); }
+void TextureCache::removeAll() {
+    textures_.clear();
+}
 
 }  // namespace eng

@@ -9,16 +9,17 @@ namespace eng {
 
 /// Loads image files from the resource folders once and shares them.
 class TextureCache {
-public:
+  public:
     static TextureCache& shared();
     /// Null when the file is missing or cannot be decoded.
     Texture* addImage(const std::string& name);
-    /// Decodes an image from memory (no caching); null when it cannot be decoded or is larger
-    /// than maxSide in either direction.
+    /// Decodes a PNG or JPEG picture from memory (no caching); null for any other format, a PNG
+    /// whose chunks are not whole, a picture that cannot be decoded, or one larger than maxSide
+    /// in either direction.
     static RefPtr<Texture> decodeImage(const void* data, std::size_t size, int maxSide);
     void removeAll();
 
-private:
+  private:
     std::map<std::string, RefPtr<Texture>> textures_;
 };
 
