@@ -19,7 +19,8 @@ namespace {
 
 // Apart from the ids the desktop gives the mouse, so a real click never joins a bot gesture.
 constexpr int kTouchId = 77;
-// The menu listens from its first frame on; a refused tap is tried again a second later.
+// The menu listens from its first frame on; a tap on a screen that is still there a second
+// later was refused, and is tried again.
 constexpr int kFramesBeforeFirstTap = 2;
 constexpr int kFramesBetweenTaps = 60;
 // A move every few frames: quick enough for several moves a second, slow enough to follow.
@@ -108,6 +109,7 @@ void Autoplay::printToStdout(const std::string& line) {
 }
 
 void Autoplay::onFrame() {
+    ++frame_;
     switch (phase_) {
         case Phase::TapDown:
             return finishTap();
@@ -130,8 +132,9 @@ void Autoplay::onFrame() {
 }
 
 void Autoplay::actOnMenu() {
+    if (frame_ < nextTapFrame_) return;
     beginTap(mode_ == GameMode::Classic ? kClassicStartButton : kSurvivalStartButton);
-    waitFrames_ = kFramesBetweenTaps;
+    nextTapFrame_ = frame_ + kFramesBetweenTaps;
 }
 
 void Autoplay::actOnPlayScene(PlayScene& scene) {
@@ -160,12 +163,11 @@ bool Autoplay::answerGameOverPopup(PlayScene& scene) {
         popupFrames_ = 0;
         return false;
     }
-    if (++popupFrames_ < kFramesBeforeNewGame) return true;
-    popupFrames_ = 0;
+    if (++popupFrames_ < kFramesBeforeNewGame || frame_ < nextTapFrame_) return true;
     ++newGames_;
     out_(std::string("new game ") + modeName(scene));
     beginTap(kNewGameButton);
-    waitFrames_ = kFramesBetweenTaps;
+    nextTapFrame_ = frame_ + kFramesBetweenTaps;
     return true;
 }
 

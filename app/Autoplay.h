@@ -28,7 +28,9 @@ std::string saveReportLine(const std::string& file, const eng::PlistDict& game);
 /// cell every few frames and starts a new game from the game-over popup, all through real
 /// touches on the director's event dispatcher. It reports one line before each move
 /// ("move <n> <mode> slot <s> cell <column> <row>") and one before each saved-game write
-/// (saveReportLine), and a few more at the start and the end of each game.
+/// (saveReportLine), and a few more at the start and the end of each game. A player may join
+/// in: the bot waits while a popup the player opened is up, and starts its mode again from
+/// the menu.
 ///
 /// While it exists it owns the play scene's save observer. Main thread only.
 class Autoplay {
@@ -75,6 +77,8 @@ class Autoplay {
     std::mt19937 random_;
     Phase phase_ = Phase::Idle;
     int waitFrames_;
+    long frame_ = 0;
+    long nextTapFrame_ = 0;  // a tap on the same screen before this frame would repeat one
     long moves_ = 0;
     long newGames_ = 0;
     eng::Vec2 touchPoint_;

@@ -8,6 +8,11 @@ written, the totals) lives in a small JSON file, so the shell loop stays simple:
   check_saves.py after-resume --data DIR --log RUN.out --state STATE.json --mode classic|survival
   check_saves.py unchanged    --data DIR --state STATE.json     (a run whose writes all failed)
   check_saves.py summary      --state STATE.json
+  check_saves.py kill-at-save --log RUN.out --save N --jitter-ms J --seed S -- GAME OPTION...
+
+The last runs the game and kills it with SIGKILL 0 to J ms after its N-th save announcement
+(or after 3 s if none comes), so that kills land inside writes, which a kill at a random
+moment of the run almost never does; its status is 0 when the game died of that kill.
 
 The log is the game's standard output under --autoplay: "move ..." before each move and
 "save <file> <hash>" right before each saved-game write, the hash being FNV-1a (64 bits) of the
@@ -19,7 +24,12 @@ import argparse
 import json
 import os
 import plistlib
+import random
+import select
+import signal
+import subprocess
 import sys
+import time
 
 SAVE_FILES = {"classic": "game_data_new.plist", "survival": "game_data_survival.plist"}
 SETTINGS = "settings.plist"
@@ -265,7 +275,42 @@ def check_unchanged(checker, args):
         checker.fail("temporary files were left behind: %s" % os.listdir(args.data))
 
 
+def kill_at_save(args):
+    """Runs the game, copies its output to the log as it comes, kills it just after a save."""
+    jitter = random.Random(args.seed).uniform(0.0, args.jitter_ms / 1000.0)
+    with open(args.log, "wb") as log, open(args.log + ".err", "wb") as err:
+        game = subprocess.Popen(args.game, stdout=subprocess.PIPE, stderr=err)
+        deadline = time.monotonic() + 3.0
+        pending, saves = b"", 0
+        while saves < args.save and time.monotonic() < deadline:
+            ready, _, _ = select.select([game.stdout], [], [], 0.05)
+            chunk = os.read(game.stdout.fileno(), 65536) if ready else b""
+            if ready and not chunk:
+                break  # the game ended by itself
+            log.write(chunk)
+            pending += chunk
+            *lines, pending = pending.split(b"\n")
+            saves += sum(1 for line in lines if line.startswith(b"save "))
+        time.sleep(jitter)
+        game.send_signal(signal.SIGKILL)
+        log.write(game.stdout.read())  # what the game printed before it died
+        status = game.wait()
+    if status != -signal.SIGKILL:
+        print("FAIL: the game ended with status %d before the kill" % status, file=sys.stderr)
+        return 1
+    return 0
+
+
 def main():
+    if "kill-at-save" in sys.argv[1:2]:
+        parser = argparse.ArgumentParser()
+        parser.add_argument("command")
+        parser.add_argument("--log", required=True)
+        parser.add_argument("--save", type=int, required=True)
+        parser.add_argument("--jitter-ms", type=float, default=3.0)
+        parser.add_argument("--seed", type=int, default=0)
+        parser.add_argument("game", nargs="+")
+        return kill_at_save(parser.parse_args())
     parser = argparse.ArgumentParser()
     parser.add_argument("command", choices=["after-kill", "after-resume", "unchanged", "remember", "summary"])
     parser.add_argument("--data")

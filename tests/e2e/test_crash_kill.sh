@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Crash safety of the player's files against the real game process, without an X server.
 #
-# The game plays by itself (--autoplay) on one data directory and is killed with SIGKILL at a
-# random moment (0.05 to 1.5 s after its start), over and over: classic games first, then
-# survival games. After every kill check_saves.py checks that every file is a whole property
+# The game plays by itself (--autoplay) on one data directory and is killed with SIGKILL over
+# and over, classic games first, then survival games: every second kill at a random moment
+# (0.05 to 1.5 s after the start), the others just after a save announcement, so that kills
+# also land inside writes. After every kill check_saves.py checks that every file is a whole property
 # list, that each saved game holds the state before or after the move in progress (the game
 # announces the hash of each saved game right before writing it) or was not touched, and that
 # no setting was lost or went back. Then a clean run of a few frames resumes the mode, and its
@@ -34,28 +35,46 @@ run_game() {
     timeout -k 5 "$RUN_TIMEOUT" "$GAME_BINARY" --renderer=software "$@"
 }
 
-# One game started, killed after a random delay, and checked; then resumed and checked.
-kill_and_check() {
-    local i="$1" mode="$2" seed="$3" delay pid status
-    delay="$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.05 + 1.45 * r / 32767 }')"
+# Kills at a random moment of the run, 0.05 to 1.5 s after the start.
+kill_after_delay() {
+    local i="$1" mode="$2" seed="$3" pid status
+    when="$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.05 + 1.45 * r / 32767 }') s"
     "$GAME_BINARY" --renderer=software --data-dir "$DATA" --autoplay="$seed" --autoplay-mode "$mode" \
         >"$E2E_TEMP/run.out" 2>"$E2E_TEMP/game.err" &
     pid=$!
-    sleep "$delay"
+    sleep "${when% s}"
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     status=$?
     # Left alone the game never stops: any other end is a crash of its own.
     [ "$status" = 137 ] || record_failure "$i" "the $mode game ended with status $status before the kill"
+}
+
+# Kills 0 to 3 ms after the game announced its first, second, third or fourth save: in the
+# middle of that write, or just before or after it.
+kill_at_save() {
+    local i="$1" mode="$2" seed="$3" save=$((1 + RANDOM % 4))
+    when="at save $save"
+    python3 "$CHECK" kill-at-save --log "$E2E_TEMP/run.out" --save "$save" --jitter-ms 3 --seed "$seed" -- \
+        "$GAME_BINARY" --renderer=software --data-dir "$DATA" --autoplay="$seed" --autoplay-mode "$mode" ||
+        record_failure "$i" "the $mode game did not live until its kill"
+    mv -f "$E2E_TEMP/run.out.err" "$E2E_TEMP/game.err"
+}
+
+# One game started and killed (every second one just after a save), checked; then resumed
+# and checked.
+kill_and_check() {
+    local i="$1" mode="$2" seed="$3" when status
+    if ((i % 2)); then kill_after_delay "$@"; else kill_at_save "$@"; fi
     python3 "$CHECK" after-kill --data "$DATA" --log "$E2E_TEMP/run.out" --state "$STATE" ||
-        record_failure "$i" "after the kill at $delay s ($mode, seed $seed)"
+        record_failure "$i" "after the kill $when ($mode, seed $seed)"
 
     run_game --data-dir "$DATA" --autoplay="$((seed + 100000))" --autoplay-mode "$mode" \
         --frames "$RESUME_FRAMES" >"$E2E_TEMP/resume.out" 2>"$E2E_TEMP/game.err"
     status=$?
     python3 "$CHECK" after-resume --data "$DATA" --log "$E2E_TEMP/resume.out" --state "$STATE" \
         --mode "$mode" --status "$status" ||
-        record_failure "$i" "resuming after the kill at $delay s ($mode, seed $seed)"
+        record_failure "$i" "resuming after the kill $when ($mode, seed $seed)"
 }
 
 FAILURES=0
