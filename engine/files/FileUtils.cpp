@@ -1,10 +1,13 @@
 #include "engine/files/FileUtils.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -87,6 +90,36 @@ void syncDirectory(const fs::path& dir) {
     ::close(fd);
 }
 
+std::string temporarySuffix(pid_t pid) {
+    return ".tmp-" + std::to_string(pid);
+}
+
+// The process id in a temporary's name, when the rest of the name is exactly one.
+std::optional<pid_t> writerOf(std::string_view suffix) {
+    long pid = 0;
+    const auto [end, ec] = std::from_chars(suffix.data(), suffix.data() + suffix.size(), pid);
+    if (ec != std::errc{} || end != suffix.data() + suffix.size() || pid <= 0 || pid > INT_MAX)
+        return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+bool isRunning(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// A writer killed before its rename leaves its temporary behind, and no later process has its
+// id to overwrite it: without this they would pile up. Another live writer's file is kept.
+void removeStaleTemporaries(const fs::path& dir, const fs::path& target) {
+    const std::string prefix = target.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const std::optional<pid_t> pid = writerOf(std::string_view(name).substr(prefix.size()));
+        if (pid && *pid != ::getpid() && !isRunning(*pid)) ::unlink(it->path().c_str());
+    }
+}
+
 }  // namespace
 
 fs::path FileUtils::writableDir() {
@@ -156,13 +189,14 @@ bool FileUtils::writeFileAtomic(const fs::path& p, std::string_view bytes) {
     if (p.empty() || !p.has_filename()) return false;
     std::lock_guard lock(atomicWriteMutex);
     fs::path temp = p;
-    temp += ".tmp-" + std::to_string(::getpid());
+    temp += temporarySuffix(::getpid());
     if (!writeTempFile(temp, bytes) || ::rename(temp.c_str(), p.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
-    const fs::path parent = p.parent_path();
-    syncDirectory(parent.empty() ? fs::path(".") : parent);
+    const fs::path parent = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    syncDirectory(parent);
+    removeStaleTemporaries(parent, p);
     return true;
 }
 

@@ -43,7 +43,9 @@ class FileUtils {
     /// Replaces the content of `p` with `bytes` so that a crash or a full disk never leaves a
     /// half-written file: writes "<p>.tmp-<pid>" in the same directory, flushes it to storage,
     /// renames it over `p` and flushes the directory. On any failure the temporary file is
-    /// removed, `p` is left as it was, and the result is false. Thread-safe.
+    /// removed, `p` is left as it was, and the result is false. After a success, temporaries of
+    /// `p` left by writers that were killed (their process no longer runs) are removed.
+    /// Thread-safe.
     static bool writeFileAtomic(const std::filesystem::path& p, std::string_view bytes);
 
     /// Test hook: while set, writeFileAtomic stops after writing part of the temporary file

@@ -7,6 +7,7 @@
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,14 @@ class ReadOnlyDirectory {
   private:
     fs::path dir_;
 };
+
+// The id of a process that has just ended (and was reaped), as a killed writer's would be.
+pid_t endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
 
 class CrashSafetyTest : public tessellon_test::PlayFixture {
   protected:
@@ -291,6 +300,28 @@ TEST_F(CrashSafetyTest, AReadOnlyDirectoryCostsNoFileAndNoCrash) {
         ASSERT_NO_FATAL_FAILURE(playMove());
         expectFileHoldsTheScene(m.mode);
     }
+}
+
+TEST_F(CrashSafetyTest, TheNextSaveRemovesTheTemporaryOfAKilledWriterOnly) {
+    startMode(GameMode::Classic);
+    const std::string ended = std::to_string(endedProcessId());
+    const std::string save = keys::kSaveFileClassic;
+    struct Leftover {
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Leftover> leftovers = {
+        {save + ".tmp-" + ended, true},
+        {save + ".tmp-" + std::to_string(::getppid()), false},  // a writer that still runs
+        {save + ".tmp-" + ended + "x", false},                  // not a writer's name
+        {save + ".tmp-", false},
+        {"settings.plist.tmp-" + ended, false},  // another file's: its own next write removes it
+    };
+    for (const Leftover& l : leftovers)
+        ASSERT_TRUE(eng::FileUtils::writeFileAtomic(dataDir() / l.name, "half"));
+    ASSERT_NO_FATAL_FAILURE(playMove());
+    for (const Leftover& l : leftovers) EXPECT_EQ(fs::exists(dataDir() / l.name), !l.removed) << l.name;
+    expectFileHoldsTheScene(GameMode::Classic);
 }
 
 // The bot of `tessellon --autoplay` from the menu of a first start: the tutorial, whole games
