@@ -76,8 +76,9 @@ class Checker:
         self.state.setdefault("files", {})  # file name -> hash after the previous run
         self.state.setdefault("settings", {})  # every key ever written -> its last value
         for total in ("kills", "killed_moves", "killed_saves", "cut_saves", "resumes", "resumed_moves",
-                      "failures", "stale_temporaries"):
+                      "failures"):
             self.state.setdefault(total, 0)
+        self.state.setdefault("temporaries", [])  # every temporary a kill left behind
 
     def fail(self, what):
         self.problems.append(what)
@@ -182,8 +183,8 @@ def check_settings(checker, settings):
     seen.update(settings)
 
 
-def count_temporaries(data_dir):
-    return sum(1 for name in os.listdir(data_dir) if ".tmp-" in name)
+def temporaries(data_dir, of=""):
+    return sorted(name for name in os.listdir(data_dir) if name.startswith(of) and ".tmp-" in name)
 
 
 def check_after_kill(checker, args):
@@ -207,7 +208,7 @@ def check_after_kill(checker, args):
     checker.state["kills"] += 1
     checker.state["killed_moves"] += moves
     checker.state["killed_saves"] += sum(len(h) for h in saves.values())
-    checker.state["stale_temporaries"] = count_temporaries(args.data)
+    checker.state["temporaries"] = sorted(set(checker.state["temporaries"]) | set(temporaries(args.data)))
     remember_files(checker, found)
 
 
@@ -237,6 +238,8 @@ def check_after_resume(checker, args):
         checker.fail("%s holds %s after a clean exit; the last save announced %s"
                      % (name, current, hashes[-1:] or "none"))
     check_continuation(checker, name, before_game, found.get(name, (None, None))[1], lines)
+    if hashes and temporaries(args.data, name):
+        checker.fail("the resumed game saved %s but left %s" % (name, temporaries(args.data, name)))
     for other, other_hashes in saves.items():
         if other != name and (other_hashes or found.get(other, (None,))[0] != checker.state["files"].get(other)):
             checker.fail("%s changed while the other mode was played" % other)
@@ -271,7 +274,7 @@ def check_unchanged(checker, args):
     for name in list(SAVE_FILES.values()) + [SETTINGS]:
         if found.get(name, (None,))[0] != checker.state["files"].get(name):
             checker.fail("%s changed although no write could succeed" % name)
-    if count_temporaries(args.data):
+    if temporaries(args.data):
         checker.fail("temporary files were left behind: %s" % os.listdir(args.data))
 
 
@@ -323,9 +326,9 @@ def main():
     if args.command == "summary":
         s = checker.state
         print("kills %d (their runs began %d moves and announced %d saves, %d of them cut off by "
-              "the kill), resumed runs %d (%d moves), failures %d, temporaries left by kills %d"
-              % (s["kills"], s["killed_moves"], s["killed_saves"], s["cut_saves"], s["resumes"],
-                 s["resumed_moves"], s["failures"], s["stale_temporaries"]))
+              "the kill, leaving %d temporaries), resumed runs %d (%d moves), failures %d"
+              % (s["kills"], s["killed_moves"], s["killed_saves"], s["cut_saves"], len(s["temporaries"]),
+                 s["resumes"], s["resumed_moves"], s["failures"]))
         return 1 if s["failures"] else 0
     if args.command == "after-kill":
         check_after_kill(checker, args)
