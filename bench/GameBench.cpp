@@ -1,5 +1,7 @@
 // Whole-game figures, headless with the software renderer at 480 × 800:
-// - one move: the touch up of a fitting drop through clearing, refill and the atomic save;
+// - one move: the touch up of a fitting drop through clearing, refill and the atomic save, with
+//   the save's two parts apart: turning the game into its file, and the atomic write (temporary
+//   file, fsync, rename, fsync of the folder), whose time is mostly the storage's;
 // - frame times (update and draw) on the heaviest screens, with median and 99th percentile:
 //   a full board clearing four lines, a survival explosion with its shake, the tutorial overlay,
 //   and a piece dragged over a busy board.
@@ -7,12 +9,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "bench/HeadlessGame.h"
 #include "board/ManagerGame.h"
+#include "engine/files/FileUtils.h"
+#include "engine/plist/Plist.h"
 #include "engine/settings/Settings.h"
 #include "services/GameKeys.h"
 
@@ -25,8 +33,13 @@ using tessellon_bench::HeadlessGame;
 const char* const kFourLines[10] = {"0.2.4.1.3.", "1.3.5.2.4.", "..........", "2.4.1.3.5.", "3.5.2.4.1.",
                                     "..........", ".111111111", ".222222222", ".333333333", ".444444444"};
 
-// Frame-time percentiles from the frames measured, in milliseconds.
-void reportFrames(benchmark::State& state, std::vector<double>& ms) {
+double msSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Percentiles of the frames (or moves) measured, in milliseconds: a storage that stalls now and
+// then moves the mean far more than the median.
+void reportPercentiles(benchmark::State& state, std::vector<double>& ms) {
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
     state.counters["p50_ms"] = ms[ms.size() / 2];
@@ -41,24 +54,56 @@ void timeFrames(benchmark::State& state, std::vector<double>& ms, int frames, He
     for (int i = 0; i < frames; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         game.stepAndDraw();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(msSince(t0));
     }
     (void)state;
 }
 
 void BM_MoveEndToEnd(benchmark::State& state) {
     HeadlessGame game;
+    std::vector<double> ms;
     for (auto _ : state) {
         state.PauseTiming();
         game.prepareSavedGame(GameMode::Classic, HeadlessGame::savedGame(kFourLines, {3, 0, 17}, 100));
         game.startMode(GameMode::Classic);
         const eng::Vec2 q = game.holdPieceOver(1, 0, 1);
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         game.touchUp(q);
+        ms.push_back(msSince(t0));
     }
+    reportPercentiles(state, ms);
 }
 BENCHMARK(BM_MoveEndToEnd)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// The file of a full board, as every move writes it.
+std::string savedGameText() {
+    return eng::plist::serialize(
+        eng::PlistValue(tessellon::encodeSavedGame(HeadlessGame::savedGame(kFourLines, {3, 0, 17}, 100))));
+}
+
+void BM_MoveSaveSerialise(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(savedGameText());
+}
+BENCHMARK(BM_MoveSaveSerialise)->Unit(benchmark::kMicrosecond);
+
+void BM_MoveSaveAtomicWrite(benchmark::State& state) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tessellon-bench-write-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string text = savedGameText();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!eng::FileUtils::writeFileAtomic(dir / "game_data_new.plist", text))
+            state.SkipWithError("write failed");
+        ms.push_back(msSince(t0));
+    }
+    reportPercentiles(state, ms);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_MoveSaveAtomicWrite)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void BM_FrameFourLineClear(benchmark::State& state) {
     HeadlessGame game;
@@ -72,7 +117,7 @@ void BM_FrameFourLineClear(benchmark::State& state) {
         // The clearing ripple and the floating points run for about 0.6 s.
         timeFrames(state, ms, 36, game, [&] { game.touchUp(q); });
     }
-    reportFrames(state, ms);
+    reportPercentiles(state, ms);
 }
 BENCHMARK(BM_FrameFourLineClear)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -86,12 +131,13 @@ void BM_FrameSurvivalExplosion(benchmark::State& state) {
         g.cells[tessellon::SavedGame::cellKey(5, 7)] = 102;
         game.prepareSavedGame(GameMode::Survival, g);
         game.startMode(GameMode::Survival);
-        const eng::Vec2 q = game.holdPieceOver(1, 6, 6);
+        const eng::Vec2 q = game.holdPieceOver(1, 5, 6);  // a free cell: the drop fits
         state.ResumeTiming();
-        // The explosion, the sound and the 0.5 s shake.
+        // The explosion, the sound and the 0.5 s shake, which moves the whole layer: its
+        // backdrop picture is drawn anew in each of those frames.
         timeFrames(state, ms, 60, game, [&] { game.touchUp(q); });
     }
-    reportFrames(state, ms);
+    reportPercentiles(state, ms);
 }
 BENCHMARK(BM_FrameSurvivalExplosion)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -107,7 +153,7 @@ void BM_FrameTutorialOverlay(benchmark::State& state) {
         state.ResumeTiming();
         timeFrames(state, ms, 120, game, [] {});
     }
-    reportFrames(state, ms);
+    reportPercentiles(state, ms);
 }
 BENCHMARK(BM_FrameTutorialOverlay)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -125,14 +171,13 @@ void BM_FrameDragOverBusyBoard(benchmark::State& state) {
             const auto t0 = std::chrono::steady_clock::now();
             game.touchMove(q + eng::Vec2{-120 + 240 * t, 40 * t});
             game.stepAndDraw();
-            ms.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(msSince(t0));
         }
         state.PauseTiming();
         game.touchUp(q);
         state.ResumeTiming();
     }
-    reportFrames(state, ms);
+    reportPercentiles(state, ms);
 }
 BENCHMARK(BM_FrameDragOverBusyBoard)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -18,12 +18,30 @@ constexpr int kKeyPriority = -20;
 constexpr float kTileWidth = 41.85f;
 constexpr std::uint8_t kTileOpacity = 180;
 const eng::Color4B kTextShadow{13, 27, 46, 153};
+constexpr int kBackdropZ = -10;
+constexpr const char* kBackdropName = "backdrop";
 
 eng::RefPtr<eng::Sprite> addFrame(eng::Node* parent, const char* frame, eng::Vec2 pos, int z) {
     auto s = eng::Sprite::createWithSpriteFrameName(frame);
     s->setPosition(pos);
     parent->addChild(s, z);
     return s;
+}
+
+// The pictures that never move on their own (sky, leaves, bands, panels, board and its empty
+// cells) in one render-cached child of the layer, drawn as one full-screen copy while only
+// pieces, bricks and texts change. It sits where the lowest of them did, and they keep their
+// z-orders inside it, so everything draws in the same order as when they were the layer's own.
+// Bombs and whatever else changes stay children of the layer.
+eng::Node* backdropOf(eng::Node* layer) {
+    for (const auto& child : layer->getChildren())
+        if (child->getName() == kBackdropName) return child.get();
+    auto backdrop = eng::Node::create();
+    backdrop->setName(kBackdropName);
+    backdrop->setRenderCached(true);
+    backdrop->setRenderCachedOpaque(true);  // the sky covers the whole screen
+    layer->addChild(backdrop, kBackdropZ);
+    return backdrop.get();
 }
 
 std::string formatInt(const char* format, int value) {
@@ -73,15 +91,16 @@ void PlayScene::startOrResumeGame() {
 }
 
 void PlayScene::addDecoration() {
+    eng::Node* backdrop = backdropOf(this);
     auto bg = eng::Sprite::createWithFile("bg_home.jpg");
     bg->setPosition(240, 400);
     bg->setScale(1.05f);
-    addChild(bg, -10);
+    backdrop->addChild(bg, -10);
     auto leaves = eng::Sprite::createWithSpriteFrameName("leafBottom.png");
     leaves->setAnchorPoint({0.5f, 0.0f});
     leaves->setPosition(225, -40);
     leaves->setScale(1.2f, 1.05f);
-    addChild(leaves, 1);
+    backdrop->addChild(leaves, 1);
     onBackgroundAdded();
 
     auto top = eng::Sprite::createWithSpriteFrameName("top_bgPlay.png");
@@ -89,17 +108,17 @@ void PlayScene::addDecoration() {
     top->setPosition(240, 805);
     const eng::Size topSize = top->getContentSize();
     if (topSize.x > 0 && topSize.y > 0) top->setScale(480.0f / topSize.x, 120.0f / topSize.y);
-    addChild(top, 0);
+    backdrop->addChild(top, 0);
     auto bottom = eng::Sprite::createWithSpriteFrameName("botton_bgPlay.png");
     bottom->setAnchorPoint({0.5f, 0.0f});
     bottom->setPosition(240, 45);
     bottom->setScaleY(1.0f);
-    addChild(bottom, 0);
-    addFrame(this, "container_score_gamePlay.png", {314.5f, 754}, 0)->setScale(0.9f);
-    addFrame(this, "container_score_gamePlay.png", {100.5f, 754}, 0)->setScale(0.9f);
-    addFrame(this, "image_cup.png", {207.5f, 754}, 0)->setScale(0.65f);
-    addFrame(this, "text_score.png", {100.5f, 720}, 0)->setScale(0.85f);
-    addFrame(this, "text_best.png", {314.5f, 720}, 0)->setScale(0.85f);
+    backdrop->addChild(bottom, 0);
+    addFrame(backdrop, "container_score_gamePlay.png", {314.5f, 754}, 0)->setScale(0.9f);
+    addFrame(backdrop, "container_score_gamePlay.png", {100.5f, 754}, 0)->setScale(0.9f);
+    addFrame(backdrop, "image_cup.png", {207.5f, 754}, 0)->setScale(0.65f);
+    addFrame(backdrop, "text_score.png", {100.5f, 720}, 0)->setScale(0.85f);
+    addFrame(backdrop, "text_best.png", {314.5f, 720}, 0)->setScale(0.85f);
 }
 
 void PlayScene::addScoreLabels() {
@@ -122,10 +141,11 @@ void PlayScene::addScoreLabels() {
 }
 
 void PlayScene::addBoard() {
-    auto backdrop = eng::Sprite::createWithFile("bg_small.png");
-    backdrop->setScale(0.885f);
-    backdrop->setPosition(240.5f, 465);
-    addChild(backdrop, 1);
+    eng::Node* backdrop = backdropOf(this);
+    auto board = eng::Sprite::createWithFile("bg_small.png");
+    board->setScale(0.885f);
+    board->setPosition(240.5f, 465);
+    backdrop->addChild(board, 1);
     occupancy_ = {};
     bricks_ = {};
     for (int row = 0; row < 10; ++row) {
@@ -136,7 +156,7 @@ void PlayScene::addBoard() {
             tile->setOpacity(kTileOpacity);
             const float w = tile->getContentSize().x;
             if (w > 0) tile->setScale(kTileWidth / w);
-            addChild(tile, 2);
+            backdrop->addChild(tile, 2);
         }
     }
 }

@@ -93,21 +93,28 @@ eng::RefPtr<eng::Scene> MenuScene::sceneUpdateGame() {
 }
 
 void MenuScene::initScene() {
+    // The sky, the title and the leaves never change: one cached full-screen picture under the
+    // buttons, in the place the sky had, the three in their old order inside it.
+    auto backdrop = eng::Node::create();
+    backdrop->setRenderCached(true);
+    backdrop->setRenderCachedOpaque(true);  // the sky covers the whole screen
+    addChild(backdrop, -10);
+
     auto background = eng::Sprite::createWithFile("bg_home.jpg");
     background->setPosition(240, 400);
     background->setScale(1.05f);
-    addChild(background, -10);
+    backdrop->addChild(background, -10);
 
     auto title = eng::Sprite::createWithSpriteFrameName("title_game.png");
     title->setPosition(240, 650);
     title->setScale(0.85f);
-    addChild(title);
+    backdrop->addChild(title);
 
     auto leaves = eng::Sprite::createWithSpriteFrameName("leafBottom.png");
     leaves->setAnchorPoint({0.5f, 0.0f});
     leaves->setPosition(225, -40);
     leaves->setScale(1.2f);
-    addChild(leaves);
+    backdrop->addChild(leaves);
 
     addMenuButtons();
 }

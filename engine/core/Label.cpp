@@ -50,11 +50,12 @@ void Label::setString(const std::string& text) {
     text_ = text;
     dirty_ = true;
     updateTexture();
+    markChanged();
 }
 
 void Label::setTextColor(Color4B c) {
     textColor_ = c;
-    markSceneChanged();
+    markChanged();
 }
 
 void Label::setDimensions(float width, float height) {
@@ -74,7 +75,7 @@ void Label::enableShadow(Color4B color, Vec2 offset) {
     shadow_ = true;
     shadowColor_ = color;
     shadowOffset_ = offset;
-    markSceneChanged();
+    markChanged();
 }
 
 void Label::updateTexture() {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/Director.h"
+#include "engine/render/CachedGroup.h"
 #include "engine/render/RenderQueue.h"
 
 namespace eng {
@@ -14,12 +15,39 @@ std::uint64_t g_sceneRevision = 1;
 std::uint32_t g_arrivalCounter = 0;
 }  // namespace
 
-std::uint64_t Node::sceneRevision() { return g_sceneRevision; }
-void Node::markSceneChanged() { ++g_sceneRevision; }
+std::uint64_t Node::sceneRevision() {
+    return g_sceneRevision;
+}
+void Node::markSceneChanged() {
+    ++g_sceneRevision;
+}
+
+// A cached group's commands and what they were collected with; stale once any of it differs.
+struct Node::RenderCache {
+    CachedGroup group;
+    bool dirty = true;
+    Affine world;
+    std::uint8_t opacity = 0;
+    float globalZ = 0;
+
+    bool collectedWith(const Affine& w, std::uint8_t o, float z) const {
+        return w.a == world.a && w.b == world.b && w.c == world.c && w.d == world.d && w.tx == world.tx &&
+               w.ty == world.ty && o == opacity && z == globalZ;
+    }
+};
+
+void Node::markChanged() {
+    markSceneChanged();
+    // Every cached group around the node: an outer group's picture holds the inner one's.
+    for (Node* n = this; n; n = n->parent_)
+        if (n->cache_) n->cache_->dirty = true;
+}
 
 Node::Node() = default;
 
-RefPtr<Node> Node::create() { return RefPtr<Node>(new Node); }
+RefPtr<Node> Node::create() {
+    return RefPtr<Node>(new Node);
+}
 
 Node::~Node() {
     for (auto& c : children_) c->parent_ = nullptr;
@@ -46,7 +74,7 @@ void Node::addChild(RefPtr<Node> child, int localZOrder, int tag) {
     child->orderOfArrival_ = ++g_arrivalCounter;
     children_.push_back(child);
     childrenDirty_ = true;
-    markSceneChanged();
+    markChanged();
     if (running_) child->onEnter();
 }
 
@@ -55,7 +83,8 @@ void Node::removeFromParent(bool cleanup) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const RefPtr<Node>& c) { return c.get() == child; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const RefPtr<Node>& c) { return c.get() == child; });
     if (it != children_.end()) detachChild(static_cast<std::size_t>(it - children_.begin()), cleanup);
 }
 
@@ -67,7 +96,7 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     // onExit may have changed the child list: find the child again.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
-    markSceneChanged();
+    markChanged();
 }
 
 void Node::removeAllChildren(bool cleanup) {
@@ -83,39 +112,45 @@ Node* Node::getChildByTag(int tag) const {
 void Node::setPosition(Vec2 p) {
     if (p == position_) return;
     position_ = p;
-    markSceneChanged();
+    markChanged();
 }
 
 void Node::setAnchorPoint(Vec2 a) {
     anchor_ = a;
-    markSceneChanged();
+    markChanged();
 }
 
 void Node::setContentSize(Size s) {
     contentSize_ = s;
-    markSceneChanged();
+    markChanged();
 }
 
-void Node::setScale(float s) { setScale(s, s); }
+void Node::setScale(float s) {
+    setScale(s, s);
+}
 
 void Node::setScale(float sx, float sy) {
     if (sx == scaleX_ && sy == scaleY_) return;
     scaleX_ = sx;
     scaleY_ = sy;
-    markSceneChanged();
+    markChanged();
 }
 
-void Node::setScaleX(float sx) { setScale(sx, scaleY_); }
-void Node::setScaleY(float sy) { setScale(scaleX_, sy); }
+void Node::setScaleX(float sx) {
+    setScale(sx, scaleY_);
+}
+void Node::setScaleY(float sy) {
+    setScale(scaleX_, sy);
+}
 
 void Node::setRotation(float degreesClockwise) {
     rotation_ = degreesClockwise;
-    markSceneChanged();
+    markChanged();
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchor_ = ignore;
-    markSceneChanged();
+    markChanged();
 }
 
 Affine Node::nodeToParentTransform() const {
@@ -142,9 +177,13 @@ Affine Node::nodeToWorldTransform() const {
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return nodeToWorldTransform().inverse().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return nodeToWorldTransform().inverse().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+    return nodeToWorldTransform().apply(nodePoint);
+}
 
 Rect Node::getBoundingBox() const {
     const Affine t = nodeToParentTransform();
@@ -163,36 +202,43 @@ Rect Node::getBoundingBox() const {
 void Node::setVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;
-    markSceneChanged();
+    markChanged();
 }
 
 void Node::setOpacity(std::uint8_t o) {
     if (o == opacity_) return;
     opacity_ = o;
-    markSceneChanged();
+    markChanged();
 }
 
 std::uint8_t Node::getDisplayedOpacity() const {
     unsigned o = opacity_;
-    for (const Node* n = this; n->cascadeOpacity_ && n->parent_; n = n->parent_) o = o * n->parent_->opacity_ / 255u;
+    for (const Node* n = this; n->cascadeOpacity_ && n->parent_; n = n->parent_)
+        o = o * n->parent_->opacity_ / 255u;
     return static_cast<std::uint8_t>(o);
+}
+
+void Node::setCascadeOpacityEnabled(bool on) {
+    if (on == cascadeOpacity_) return;
+    cascadeOpacity_ = on;
+    markChanged();
 }
 
 void Node::setColor(Color3B c) {
     color_ = c;
-    markSceneChanged();
+    markChanged();
 }
 
 void Node::setLocalZOrder(int z) {
     if (z == localZOrder_) return;
     localZOrder_ = z;
     if (parent_) parent_->childrenDirty_ = true;
-    markSceneChanged();
+    markChanged();
 }
 
 void Node::setGlobalZOrder(float z) {
     globalZOrder_ = z;
-    markSceneChanged();
+    markChanged();
 }
 
 void Node::onEnter() {
@@ -224,9 +270,15 @@ Action* Node::runAction(RefPtr<Action> action) {
     return raw;
 }
 
-void Node::stopAllActions() { Director::shared().actionManager().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { Director::shared().actionManager().removeAction(action); }
-void Node::stopActionByTag(int tag) { Director::shared().actionManager().removeActionByTag(tag, this); }
+void Node::stopAllActions() {
+    Director::shared().actionManager().removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    Director::shared().actionManager().removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    Director::shared().actionManager().removeActionByTag(tag, this);
+}
 std::size_t Node::getNumberOfRunningActions() const {
     return Director::shared().actionManager().numberOfRunningActionsInTarget(this);
 }
@@ -234,9 +286,15 @@ std::size_t Node::getNumberOfRunningActions() const {
 void Node::scheduleOnce(std::function<void()> fn, double delaySeconds, const std::string& key) {
     Director::shared().scheduler().scheduleOnce(this, std::move(fn), delaySeconds, key);
 }
-void Node::unschedule(const std::string& key) { Director::shared().scheduler().unschedule(this, key); }
-void Node::unscheduleAllCallbacks() { Director::shared().scheduler().unscheduleAllForTarget(this); }
-bool Node::isScheduled(const std::string& key) const { return Director::shared().scheduler().isScheduled(this, key); }
+void Node::unschedule(const std::string& key) {
+    Director::shared().scheduler().unschedule(this, key);
+}
+void Node::unscheduleAllCallbacks() {
+    Director::shared().scheduler().unscheduleAllForTarget(this);
+}
+bool Node::isScheduled(const std::string& key) const {
+    return Director::shared().scheduler().isScheduled(this, key);
+}
 
 void Node::sortChildrenIfNeeded() {
     if (!childrenDirty_) return;
@@ -247,19 +305,62 @@ void Node::sortChildrenIfNeeded() {
     childrenDirty_ = false;
 }
 
+void Node::setRenderCached(bool cached) {
+    if (cached == isRenderCached()) return;
+    if (cached) {
+        cache_ = std::make_unique<RenderCache>();
+        cache_->group.setOpaque(cacheOpaque_);
+    } else {
+        cache_.reset();
+    }
+    markChanged();
+}
+
+void Node::setRenderCachedOpaque(bool opaque) {
+    if (opaque == cacheOpaque_) return;
+    cacheOpaque_ = opaque;
+    if (cache_) cache_->group.setOpaque(opaque);
+    markSceneChanged();
+}
+
 void Node::visit(RenderQueue& queue, const Affine& parentWorld, std::uint8_t parentOpacity) {
     if (!visible_) return;
-    sortChildrenIfNeeded();
     const Affine world = parentWorld * nodeToParentTransform();
     const std::uint8_t opacity =
         cascadeOpacity_ ? static_cast<std::uint8_t>(unsigned(opacity_) * parentOpacity / 255u) : opacity_;
-    const std::uint8_t childBase = opacity;  // children cascade from this node's displayed opacity
     queue.pushGlobalZ(globalZOrder_);
-    std::size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(queue, world, childBase);
-    draw(queue, world, opacity);
-    for (; i < children_.size(); ++i) children_[i]->visit(queue, world, childBase);
+    if (cache_)
+        visitCached(queue, world, opacity);
+    else
+        visitSubtree(queue, world, opacity);
     queue.popGlobalZ();
+}
+
+// Children cascade from this node's displayed opacity.
+void Node::visitSubtree(RenderQueue& queue, const Affine& world, std::uint8_t opacity) {
+    sortChildrenIfNeeded();
+    std::size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
+        children_[i]->visit(queue, world, opacity);
+    draw(queue, world, opacity);
+    for (; i < children_.size(); ++i) children_[i]->visit(queue, world, opacity);
+}
+
+void Node::visitCached(RenderQueue& queue, const Affine& world, std::uint8_t opacity) {
+    RenderCache& cache = *cache_;
+    const float z = queue.currentGlobalZ();
+    if (cache.dirty || !cache.collectedWith(world, opacity, z)) {
+        // Cleared first, so that a change made while collecting (a label laying out its text)
+        // is collected again in the next frame rather than lost.
+        cache.dirty = false;
+        cache.world = world;
+        cache.opacity = opacity;
+        cache.globalZ = z;
+        queue.beginGroup();
+        visitSubtree(queue, world, opacity);
+        queue.endGroup(cache.group);
+    }
+    queue.addGroup(cache.group);
 }
 
 void Node::draw(RenderQueue&, const Affine&, std::uint8_t) {}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ class RenderQueue;
 /// addition. A non-zero global z-order draws the node (and its subtree) above or below
 /// everything of lower or higher global z-order.
 class Node : public Ref {
-public:
+  public:
     static RefPtr<Node> create();
     ~Node() override;
 
@@ -80,7 +81,7 @@ public:
     std::uint8_t getOpacity() const { return opacity_; }
     /// Opacity times the parents' opacities when cascading is enabled on this node.
     std::uint8_t getDisplayedOpacity() const;
-    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    void setCascadeOpacityEnabled(bool on);
     void setColor(Color3B c);
     Color3B getColor() const { return color_; }
     void setLocalZOrder(int z);
@@ -116,16 +117,47 @@ public:
     void visit(RenderQueue& queue, const Affine& parentWorld, std::uint8_t parentOpacity);
     virtual void draw(RenderQueue& queue, const Affine& world, std::uint8_t opacity);
 
+    /// Render-cached: the node and its subtree are collected once and then drawn as one group,
+    /// which a renderer that supports it keeps as a picture of the output's size, until
+    /// something in the subtree changes (any setter of a node in it, a child added or removed,
+    /// a sprite's frame, a label's text or colour) or the group's world transform, displayed
+    /// opacity, inherited global z or the output size changes; the group is then collected and
+    /// drawn anew, so a moving group costs what an uncached one does. For static pictures
+    /// (backdrops) under a few moving things.
+    ///
+    /// Global z-orders inside a cached group order its nodes among themselves only: the whole
+    /// group is drawn at the cached node's own place in the frame.
+    ///
+    /// Only an opaque group (see setRenderCachedOpaque) is kept as a picture: SDL blends
+    /// straight, not premultiplied, alpha, so a translucent picture could not be laid over
+    /// other drawing exactly. Other groups, and every group on a renderer without render
+    /// targets, draw their collected commands each frame, which saves only the visit.
+    void setRenderCached(bool cached);
+    bool isRenderCached() const { return cache_ != nullptr; }
+    /// Declares that the cached subtree covers the whole output with opaque pixels, as a
+    /// full-screen backdrop does: its picture then replaces everything under it, unblended.
+    /// Give such a group the first place in the frame, since what is drawn before it is lost.
+    void setRenderCachedOpaque(bool opaque);
+    bool isRenderCachedOpaque() const { return cacheOpaque_; }
+
     /// Bumped whenever anything that is drawn changes; the frame loop skips frames without change.
     static std::uint64_t sceneRevision();
     static void markSceneChanged();
 
-protected:
+  protected:
     Node();
+    /// Something this node draws changed: bumps the scene revision and invalidates the
+    /// render-cached groups the node belongs to. Subclasses call it when their own drawing
+    /// state (a frame, a text) changes.
+    void markChanged();
 
-private:
+  private:
+    struct RenderCache;
+
     void sortChildrenIfNeeded();
     void detachChild(std::size_t index, bool cleanup);
+    void visitSubtree(RenderQueue& queue, const Affine& world, std::uint8_t opacity);
+    void visitCached(RenderQueue& queue, const Affine& world, std::uint8_t opacity);
 
     Node* parent_ = nullptr;
     std::vector<RefPtr<Node>> children_;
@@ -147,6 +179,8 @@ private:
     int tag_ = -1;
     std::string name_;
     bool running_ = false;
+    bool cacheOpaque_ = false;
+    std::unique_ptr<RenderCache> cache_;  // set while render-cached
 };
 
 }  // namespace eng

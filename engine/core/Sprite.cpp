@@ -57,9 +57,11 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     rotated_ = frame->rotated();
     frameOffset_ = frame->offset();
     setContentSize(frame->originalSize());
+    markChanged();
 }
 
 void Sprite::setTexture(RefPtr<Texture> texture) {
+    markChanged();
     frame_.reset();
     texture_ = std::move(texture);
     rotated_ = false;

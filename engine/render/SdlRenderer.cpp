@@ -5,20 +5,34 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/CachedGroup.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owns, bool dropSurfaces)
-    : renderer_(renderer), owns_(owns), dropSurfaces_(dropSurfaces), scaled_(renderer) {
+    : SdlRenderer(renderer, owns, dropSurfaces, SDL_PIXELFORMAT_UNKNOWN) {}
+
+SdlRenderer::SdlRenderer(SDL_Surface* surface)
+    : SdlRenderer(surface ? SDL_CreateSoftwareRenderer(surface) : nullptr, true, false,
+                  surface ? surface->format->format : Uint32{SDL_PIXELFORMAT_UNKNOWN}) {}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owns, bool dropSurfaces, std::uint32_t outputFormat)
+    : renderer_(renderer),
+      owns_(owns),
+      dropSurfaces_(dropSurfaces),
+      scaled_(renderer),
+      pictures_(renderer, outputFormat) {
     SDL_RendererInfo info{};
-    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    software_ =
+        renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
     for (Texture* t : std::set<Texture*>(uploaded_)) t->forgetGpu();
     if (owns_ && renderer_) {
         scaled_.abandon();  // destroyed with the SDL renderer
+        pictures_.abandon();
         SDL_DestroyRenderer(renderer_);
     }
 }
@@ -40,30 +54,51 @@ bool SdlRenderer::upload(Texture& t) {
 }
 
 void SdlRenderer::render(const std::vector<DrawCommand>& commands, Size designSize) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const Mapping m{static_cast<float>(w) / designSize.x, static_cast<float>(h) / designSize.y, static_cast<float>(h)};
+    SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+    const float w = static_cast<float>(outputW_), h = static_cast<float>(outputH_);
+    const Mapping m{w / designSize.x, h / designSize.y, h};
     scaled_.endFrame();
+    pictures_.endFrame();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    drawCommands(commands, m);
+}
+
+void SdlRenderer::drawCommands(const std::vector<DrawCommand>& commands, const Mapping& m) {
     for (const DrawCommand& c : commands) {
-        if (c.texture)
+        if (c.group)
+            drawGroup(*c.group, m);
+        else if (c.texture)
             drawTextured(c, m);
         else
             drawSolid(c, m);
     }
 }
 
-void SdlRenderer::present() { SDL_RenderPresent(renderer_); }
+void SdlRenderer::drawGroup(const CachedGroup& group, const Mapping& m) {
+    SDL_Texture* picture = nullptr;
+    if (group.isOpaque())
+        picture = pictures_.picture(group, outputW_, outputH_, [&] { drawCommands(group.commands(), m); });
+    if (picture)
+        SDL_RenderCopy(renderer_, picture, nullptr, nullptr);
+    else
+        drawCommands(group.commands(), m);
+}
+
+void SdlRenderer::present() {
+    SDL_RenderPresent(renderer_);
+}
 
 namespace {
 
 bool axisAligned(const DrawCommand& c) {
-    return c.corners[0].y == c.corners[1].y && c.corners[0].x == c.corners[3].x && c.corners[2].x == c.corners[1].x &&
-           c.corners[2].y == c.corners[3].y;
+    return c.corners[0].y == c.corners[1].y && c.corners[0].x == c.corners[3].x &&
+           c.corners[2].x == c.corners[1].x && c.corners[2].y == c.corners[3].y;
 }
 
-SDL_Vertex vertex(Vec2 p, SDL_Color col, float u, float v) { return SDL_Vertex{{p.x, p.y}, col, {u, v}}; }
+SDL_Vertex vertex(Vec2 p, SDL_Color col, float u, float v) {
+    return SDL_Vertex{{p.x, p.y}, col, {u, v}};
+}
 
 // Two calls of one triangle each: SDL 2.26's software renderer mishandles some single-call quads.
 void drawTriangles(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex v[4]) {
@@ -79,6 +114,9 @@ void SdlRenderer::drawTextured(const DrawCommand& c, const Mapping& m) {
     Texture& t = *c.texture;
     if (!upload(t)) return;
     SDL_Texture* tex = t.gpuTexture(this);
+    // Copying is several times cheaper than blending, and the same for opaque untinted pixels.
+    const bool copies = t.isOpaque() && c.color == Color4B{255, 255, 255, 255};
+    const SDL_BlendMode blend = copies ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (!c.rotated && axisAligned(c)) {
         const float x0 = m.px(c.corners[0].x), x1 = m.px(c.corners[1].x);
         const float y0 = m.py(c.corners[0].y), y1 = m.py(c.corners[3].y);
@@ -103,6 +141,7 @@ void SdlRenderer::drawTextured(const DrawCommand& c, const Mapping& m) {
         int flip = SDL_FLIP_NONE;
         if (x1 < x0) flip |= SDL_FLIP_HORIZONTAL;
         if (y1 > y0) flip |= SDL_FLIP_VERTICAL;
+        SDL_SetTextureBlendMode(tex, blend);
         SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(tex, c.color.a);
         SDL_RenderCopyExF(renderer_, tex, from, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -127,6 +166,7 @@ void SdlRenderer::drawTextured(const DrawCommand& c, const Mapping& m) {
     const SDL_Color col{c.color.r, c.color.g, c.color.b, c.color.a};
     SDL_Vertex vs[4];
     for (int i = 0; i < 4; ++i) vs[i] = vertex({m.px(c.corners[i].x), m.py(c.corners[i].y)}, col, u[i], v[i]);
+    SDL_SetTextureBlendMode(tex, blend);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     drawTriangles(renderer_, tex, vs);

@@ -14,7 +14,7 @@ class SdlRenderer;
 /// A picture in memory. The pixels stay in a surface until a renderer uploads them; the
 /// renderer then owns the GPU copy and tells the texture when that copy goes away.
 class Texture : public Ref {
-public:
+  public:
     /// Takes ownership of the surface.
     static RefPtr<Texture> createWithSurface(SDL_Surface* surface, std::string sourcePath = {});
     ~Texture() override;
@@ -22,6 +22,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& sourcePath() const { return sourcePath_; }
+    /// Every pixel is fully opaque (found once, when the texture is made): drawn untinted at
+    /// full opacity, it can replace what lies under it instead of blending.
+    bool isOpaque() const { return opaque_; }
 
     // Used by the renderer.
     SDL_Surface* surface() const { return surface_; }
@@ -29,12 +32,13 @@ public:
     void attachGpu(SdlRenderer* owner, SDL_Texture* tex, bool dropSurface);
     void forgetGpu();
 
-private:
+  private:
     Texture() = default;
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* gpu_ = nullptr;
     SdlRenderer* gpuOwner_ = nullptr;
     int width_ = 0, height_ = 0;
+    bool opaque_ = false;
     std::string sourcePath_;
 };
 
