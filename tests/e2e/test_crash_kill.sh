@@ -4,32 +4,32 @@
 # The game plays by itself (--autoplay) on one data directory and is killed with SIGKILL over
 # and over, classic games first, then survival games: every second kill at a random moment
 # (0.05 to 1.5 s after the start), the others just after a save announcement, so that kills
-# also land inside writes. After every kill check_saves.py checks that every file is a whole property
-# list, that each saved game holds the state before or after the move in progress (the game
-# announces the hash of each saved game right before writing it) or was not touched, and that
-# no setting was lost or went back. Then a clean run of a few frames resumes the mode, and its
-# first save must write back exactly the game it found. Last comes a real full disk: a 64 KiB
-# tmpfs in a private mount namespace, filled up, on which the game must keep playing, lose no
-# file and leave nothing behind; it is skipped, with a note, where namespaces are not allowed.
+# also land inside writes. After every kill check_saves.py checks that every file is a whole
+# property list, that each saved game holds the state before or after the move in progress
+# (the game announces the hash of each saved game right before writing it) or was not
+# touched, and that no setting was lost or went back. Then a clean run of a few frames resumes
+# the mode, and its first save must write back exactly the game it found. Last comes a real
+# full disk: a 64 KiB tmpfs in a private mount namespace, filled up, on which the game must
+# keep playing, lose no file and leave nothing behind; it is skipped, with a note, where
+# namespaces are not allowed.
 #
 #   bash test_crash_kill.sh PATH-TO-TESSELLON
 #
-# CRASH_KILLS sets the number of kills: 40 by default (about a minute and a half), and the long
-# run is
+# CRASH_KILLS sets the number of kills: 40 by default (about two minutes), and the long run is
 #   CRASH_KILLS=200 bash tests/e2e/test_crash_kill.sh /path/to/build/tessellon
-# (about seven minutes, outside ctest's time limit). CRASH_SEED repeats an earlier run's delays
-# and seeds; every run prints the one it used. On a failure the data directory and the logs
-# of the run are kept in $E2E_ARTIFACTS/crash-kill-N.
+# (about ten minutes, beyond ctest's time limit of five). CRASH_SEED repeats an earlier run's
+# delays and seeds; every run prints the one it used. On a failure the data directory and the
+# logs of the run are kept in $E2E_ARTIFACTS/crash-kill-N.
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 CHECK="$HERE/check_saves.py"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-RESUME_FRAMES=90    # the start button, the resumed save, the fade and a few moves
-FIRST_START_FRAMES=420  # the tutorial's three steps and the first moves of a classic game
+RESUME_FRAMES=90       # the start button, the resumed save, the fade and a few moves
+FIRST_START_FRAMES=420 # the tutorial's three steps and the first moves of a classic game
 FULL_DISK_FRAMES=150
-RUN_TIMEOUT=60      # a run that hangs fails instead of blocking the test
+RUN_TIMEOUT=60         # a run that hangs fails instead of blocking the test
 
 run_game() {
     timeout -k 5 "$RUN_TIMEOUT" "$GAME_BINARY" --renderer=software "$@"
@@ -62,7 +62,7 @@ kill_at_save() {
 }
 
 # One game started and killed (every second one just after a save), checked; then resumed
-# and checked.
+# and checked. The two ways to kill set `when`, which the messages name.
 kill_and_check() {
     local i="$1" mode="$2" seed="$3" when status
     if ((i % 2)); then kill_after_delay "$@"; else kill_at_save "$@"; fi
