@@ -2,12 +2,13 @@
 # Builds the fuzz targets (fuzz/) with clang-14, libFuzzer and the address and undefined-behaviour
 # sanitizers, fuzzes each for a while and reports executions, coverage and findings per target.
 #
-#   scripts/fuzz.sh [-t SECONDS] [-p PARALLEL] [-j JOBS] [-b BUILD_DIR] [-n] [TARGET...]
+#   scripts/fuzz.sh [-t SECONDS] [-p PARALLEL] [-j JOBS] [-b BUILD_DIR] [-k TEXT]... [-n] [TARGET...]
 #
 #   -t SECONDS   fuzzing time per target (default 600)
 #   -p PARALLEL  targets fuzzed at the same time (default 1; the machine is shared: keep it small)
 #   -j JOBS      libFuzzer worker processes per target (default 1)
 #   -b DIR       build directory (default build/fuzz)
+#   -k TEXT      a broken property whose text holds TEXT is known: go on past it (repeatable)
 #   -n           do not build, use what is in the build directory
 #   TARGET       folder names of fuzz/corpus/ (default: every target)
 #
@@ -23,14 +24,17 @@ parallel=1
 jobs=1
 build="$root/build/fuzz"
 do_build=1
+tolerate=""
+triage_limit=40
 
-usage() { sed -n '4,11p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
-while getopts "t:p:j:b:nh" opt; do
+usage() { sed -n '4,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+while getopts "t:p:j:b:k:nh" opt; do
   case "$opt" in
     t) seconds="$OPTARG" ;;
     p) parallel="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
     b) build="$(realpath -m "$OPTARG")" ;;
+    k) tolerate="${tolerate:+$tolerate|}$OPTARG" ;;
     n) do_build=0 ;;
     *) usage ;;
   esac
@@ -77,21 +81,23 @@ dictionary_for() {
 scratch="$(mktemp -d "$( [[ -w /dev/shm ]] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/tessellon-fuzz.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 
-# The fuzzers' own environment: headless SDL, files written to memory rather than to disk.
+# The fuzzers' own environment: headless SDL, files written to memory rather than to disk, and
+# the findings folder as working folder, where libFuzzer also drops what it finds while merging.
 run_fuzzer() {
   local target="$1"
   shift
-  mkdir -p "$scratch/$target"
-  TMPDIR="$scratch/$target" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    nice -n 10 "$build/fuzz/${target}_fuzz" -rss_limit_mb=2048 -timeout=10 "$@"
+  mkdir -p "$scratch/$target" "$build/runs/$target/findings"
+  (cd "$build/runs/$target/findings" &&
+    TMPDIR="$scratch/$target" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 TESSELLON_FUZZ_TOLERATE="$tolerate" \
+      nice -n 10 "$build/fuzz/${target}_fuzz" -rss_limit_mb=2048 -timeout=10 "$@")
 }
 
 # Why an input failed, from the log of its replay: the first line that says so, and for a
 # sanitizer report the first frame in the game's own code.
 failure_reason() {
   local log="$1" reason frame
-  reason="$(grep -m1 -oE 'broken property in .*|[^ ]+:[0-9]+:[0-9]+: runtime error: .*|ERROR: AddressSanitizer: [a-z-]+|ERROR: LeakSanitizer: .*|ERROR: libFuzzer: [a-z -]+' "$log" || true)"
+  reason="$(grep -m1 -oE 'broken property in .*|[^ ]+:[0-9]+:[0-9]+: runtime error: .*|ERROR: AddressSanitizer: [a-z-]+|ERROR: LeakSanitizer: .*|Assertion .* failed|ERROR: libFuzzer: (deadly signal|[a-z-]+)' "$log" || true)"
   frame="$(grep -oE " in [^ ]+ $root/[^ ]+" "$log" | grep -v "$root/fuzz/" | head -1 || true)"
   case "$reason" in
     "") echo "unknown failure" ;;
@@ -144,19 +150,23 @@ fuzz_one() {
   printf '%-18s %7ss %11s %8s %7s %7s %7s %8s\n' "$target" "$seconds" "$execs" \
     "$((execs / seconds))" "$cov" "$ft" "$corpus" "$findings" >"$run/summary.txt"
 
-  # Findings grouped by what broke, with one example each.
+  # Findings grouped by what broke, with one example each; a shallow fault can leave thousands,
+  # so only the first ones are replayed to tell.
   local file
-  for file in "$run/findings"/*; do
-    [[ -f "$file" ]] || continue
+  find "$run/findings" -type f | sort | head -n "$triage_limit" | while read -r file; do
     run_fuzzer "$target" "$file" >"$run/replay.log" 2>&1 || true
     printf '%s\t%s\n' "$(failure_reason "$run/replay.log")" "$(basename "$file")"
   done | sort | awk -F'\t' '{ n[$1]++; if (!($1 in ex)) ex[$1] = $2 }
       END { for (r in n) printf "    %5d x %s (e.g. %s)\n", n[r], r, ex[r] }' >"$notes"
+  if ((findings > triage_limit)); then
+    echo "          (of $findings findings, the first $triage_limit replayed)" >>"$notes"
+  fi
   echo "fuzz: $target done"
 }
 
 if [[ "$do_build" == 1 ]]; then build_fuzzers; fi
 echo "fuzz: ${#targets[@]} target(s), ${seconds} s each, ${parallel} at a time, ${jobs} job(s) each"
+if [[ -n "$tolerate" ]]; then echo "fuzz: known, not stopped for: $tolerate"; fi
 
 running=0
 for t in "${targets[@]}"; do

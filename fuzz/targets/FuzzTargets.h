@@ -47,8 +47,9 @@ std::span<const NamedTarget> allTargets();
 using BrokenPropertyHandler = void (*)(std::string_view target, std::string_view property);
 
 /// Replaces what happens on a broken property. The default writes it to stderr and aborts, so
-/// that libFuzzer keeps the input; the replay test records it as a failure instead. Null
-/// restores the default.
+/// that libFuzzer keeps the input, unless part of its text is listed in the environment
+/// variable TESSELLON_FUZZ_TOLERATE (parts separated by '|'); the replay test records it as a
+/// failure instead. Null restores the default.
 void setBrokenPropertyHandler(BrokenPropertyHandler handler);
 
 /// Called by the targets when an input breaks a property they check.

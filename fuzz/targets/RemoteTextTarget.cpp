@@ -69,6 +69,7 @@ void deliver(tessellon::DownloadLinkImageGame& remote, std::uint8_t file, const 
 
 int fuzzRemoteText(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
+    const std::string base = tessellon::DownloadLinkImageGame::baseUrl();
     quietServices();
     using tessellon::DownloadLinkImageGame;
     DownloadLinkImageGame::resetForTesting();
@@ -78,6 +79,7 @@ int fuzzRemoteText(const std::uint8_t* data, std::size_t size) {
     response.body.assign(reinterpret_cast<const char*>(data) + 1, reinterpret_cast<const char*>(data) + size);
     deliver(*DownloadLinkImageGame::getInstance(), data[0], response);
     tessellon::Navigator::install(nullptr);
+    tessellon::DownloadLinkImageGame::setBaseUrl(base);
     return 0;
 }
 
