@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <set>
 
 #include "app/GameApplication.h"
@@ -147,9 +148,13 @@ void checkResumed(const PlayScene& layer, const SavedGame& stored, const Mode& m
     checkTray(layer, stored);
 }
 
-// Drops the first tray piece that fits on the first cell it fits on, through real touches.
-void playOneMove(PlayScene& layer) {
-    eng::EventDispatcher& touches = eng::Director::shared().eventDispatcher();
+struct Drop {
+    int slot;
+    eng::Vec2 cell;  // the board position of the cell under the piece's anchor
+};
+
+// The first tray piece that fits, on the first free cell it fits on.
+std::optional<Drop> firstDropThatFits(const PlayScene& layer) {
     for (int n = 1; n <= 3; ++n) {
         const tessellon::ItemShapeGame* piece = layer.getTraySlot(n);
         if (!piece) continue;
@@ -157,22 +162,29 @@ void playOneMove(PlayScene& layer) {
             for (int r = 0; r < 10; ++r) {
                 const eng::Vec2 index{static_cast<float>(c), static_cast<float>(r)};
                 const eng::Vec2 cell = tessellon::ManagerGame::getPosWithIndex(index);
-                if (layer.getOccupancy()[c][r] ||
-                    !piece->checkPosValidtion(cell, index, layer.getOccupancy()))
-                    continue;
-                const eng::Vec2 slot = tessellon::ItemShapeGame::slotCentre(n);
-                touches.touchBegan(0, slot);
-                stepFrames(1);
-                const eng::Vec2 drop = slot + (cell - layer.getLiftTarget());
-                touches.touchMoved(0, slot + eng::Vec2{0, 60});  // past the distance that starts a drag
-                stepFrames(1);
-                touches.touchMoved(0, drop);
-                stepFrames(1);
-                touches.touchEnded(0, drop);
-                return;
+                if (!layer.getOccupancy()[c][r] &&
+                    piece->checkPosValidtion(cell, index, layer.getOccupancy()))
+                    return Drop{n, cell};
             }
         }
     }
+    return std::nullopt;
+}
+
+// Picks the piece up from its slot and drops it there through real touches, as a player would.
+void playOneMove(PlayScene& layer) {
+    const std::optional<Drop> drop = firstDropThatFits(layer);
+    if (!drop) return;
+    eng::EventDispatcher& touches = eng::Director::shared().eventDispatcher();
+    const eng::Vec2 slot = tessellon::ItemShapeGame::slotCentre(drop->slot);
+    touches.touchBegan(0, slot);
+    stepFrames(1);
+    const eng::Vec2 target = slot + (drop->cell - layer.getLiftTarget());
+    touches.touchMoved(0, slot + eng::Vec2{0, 60});  // past the distance that starts a drag
+    stepFrames(1);
+    touches.touchMoved(0, target);
+    stepFrames(1);
+    touches.touchEnded(0, target);
 }
 
 }  // namespace
