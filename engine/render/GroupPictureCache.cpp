@@ -11,27 +11,12 @@ constexpr std::uint64_t kFramesKept = 60;
 // A few full-screen pictures at most; further groups are drawn from their commands.
 constexpr std::size_t kMaxPictures = 8;
 constexpr int kMaxSide = 8192;
-
-// The output's own pixel format when the renderer can make textures of it: SDL's software
-// blending rounds differently from one pixel layout to another, so only a picture of the
-// output's layout matches drawing onto the output exactly (and is copied without conversion).
-// Otherwise the layout SDL renderers all support.
-std::uint32_t pictureFormat(SDL_Renderer* renderer, std::uint32_t outputFormat) {
-    if (outputFormat == SDL_PIXELFORMAT_UNKNOWN)
-        if (SDL_Window* window = SDL_RenderGetWindow(renderer))
-            outputFormat = SDL_GetWindowPixelFormat(window);
-    SDL_RendererInfo info{};
-    if (outputFormat != SDL_PIXELFORMAT_UNKNOWN && SDL_GetRendererInfo(renderer, &info) == 0)
-        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
-            if (info.texture_formats[i] == outputFormat) return outputFormat;
-    return Uint32{SDL_PIXELFORMAT_ARGB8888};
-}
 }  // namespace
 
-GroupPictureCache::GroupPictureCache(SDL_Renderer* renderer, std::uint32_t outputFormat)
+GroupPictureCache::GroupPictureCache(SDL_Renderer* renderer, std::uint32_t format)
     : renderer_(renderer),
       supported_(renderer && SDL_RenderTargetSupported(renderer) == SDL_TRUE),
-      format_(supported_ ? pictureFormat(renderer, outputFormat) : Uint32{SDL_PIXELFORMAT_ARGB8888}) {}
+      format_(format) {}
 
 GroupPictureCache::~GroupPictureCache() {
     for (auto& [id, p] : pictures_) SDL_DestroyTexture(p.texture);
@@ -79,6 +64,10 @@ bool GroupPictureCache::paintInto(Picture& p, const std::function<void()>& paint
     SDL_RenderClear(renderer_);
     paint();
     return SDL_SetRenderTarget(renderer_, previous) == 0;
+}
+
+void GroupPictureCache::markUsed(const CachedGroup& group) {
+    if (auto it = pictures_.find(group.id()); it != pictures_.end()) it->second.lastUsed = frame_;
 }
 
 void GroupPictureCache::endFrame() {

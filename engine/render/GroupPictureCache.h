@@ -17,9 +17,9 @@ class CachedGroup;
 /// never seen again).
 class GroupPictureCache {
   public:
-    /// `outputFormat` is the SDL pixel format of what the renderer draws into, 0 when unknown
-    /// (the window's is then asked for).
-    GroupPictureCache(SDL_Renderer* renderer, std::uint32_t outputFormat);
+    /// Pictures are made in `format`, an SDL pixel format: the output's own, where known, since
+    /// SDL's software blending rounds differently from one pixel layout to another.
+    GroupPictureCache(SDL_Renderer* renderer, std::uint32_t format);
     ~GroupPictureCache();
     GroupPictureCache(const GroupPictureCache&) = delete;
     GroupPictureCache& operator=(const GroupPictureCache&) = delete;
@@ -30,6 +30,8 @@ class GroupPictureCache {
     /// draws the group's commands onto the picture, already made the render target and
     /// cleared to opaque black) when it is missing or stale; null when no picture can be made.
     SDL_Texture* picture(const CachedGroup& group, int width, int height, const std::function<void()>& paint);
+    /// Counts the group's picture as drawn in this frame (it was, as part of a kept frame).
+    void markUsed(const CachedGroup& group);
     /// Call once a frame: drops the pictures that have not been drawn for a while.
     void endFrame();
     /// Forgets every picture without destroying it (the SDL renderer, which owns them, is gone).

@@ -2,13 +2,30 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/render/CachedGroup.h"
+#include "engine/render/QuadPlacement.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
+
+namespace {
+
+// The output's own pixel format when the renderer can make textures of it: SDL's software
+// blending rounds differently from one pixel layout to another, so only a picture of the
+// output's layout matches drawing onto the output exactly (and is copied without conversion).
+// Otherwise the layout SDL renderers all support.
+std::uint32_t pictureFormat(SDL_Renderer* renderer, std::uint32_t outputFormat) {
+    if (outputFormat == SDL_PIXELFORMAT_UNKNOWN)
+        if (SDL_Window* window = SDL_RenderGetWindow(renderer))
+            outputFormat = SDL_GetWindowPixelFormat(window);
+    SDL_RendererInfo info{};
+    if (outputFormat != SDL_PIXELFORMAT_UNKNOWN && SDL_GetRendererInfo(renderer, &info) == 0)
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            if (info.texture_formats[i] == outputFormat) return outputFormat;
+    return Uint32{SDL_PIXELFORMAT_ARGB8888};
+}
+
+}  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owns, bool dropSurfaces)
     : SdlRenderer(renderer, owns, dropSurfaces, SDL_PIXELFORMAT_UNKNOWN) {}
@@ -21,11 +38,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owns, bool dropSurfaces, s
     : renderer_(renderer),
       owns_(owns),
       dropSurfaces_(dropSurfaces),
+      format_(renderer ? pictureFormat(renderer, outputFormat) : outputFormat),
       scaled_(renderer),
-      pictures_(renderer, outputFormat) {
+      pictures_(renderer, format_) {
     SDL_RendererInfo info{};
     software_ =
         renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (software_) prefix_ = std::make_unique<FramePrefixCache>(renderer_, format_);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -33,6 +52,7 @@ SdlRenderer::~SdlRenderer() {
     if (owns_ && renderer_) {
         scaled_.abandon();  // destroyed with the SDL renderer
         pictures_.abandon();
+        if (prefix_) prefix_->abandon();
         SDL_DestroyRenderer(renderer_);
     }
 }
@@ -56,16 +76,35 @@ bool SdlRenderer::upload(Texture& t) {
 void SdlRenderer::render(const std::vector<DrawCommand>& commands, Size designSize) {
     SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
     const float w = static_cast<float>(outputW_), h = static_cast<float>(outputH_);
-    const Mapping m{w / designSize.x, h / designSize.y, h};
+    const OutputMapping m{w / designSize.x, h / designSize.y, h};
     scaled_.endFrame();
     pictures_.endFrame();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    drawCommands(commands, m);
+    FramePrefixCache::Plan plan;
+    if (prefix_) plan = prefix_->begin(commands, m, outputW_, outputH_);
+    restored_ = plan.restored;
+    for (std::size_t i = 0; i < plan.restored; ++i)
+        if (commands[i].group) pictures_.markUsed(*commands[i].group);
+    if (plan.restored == 0) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    if (plan.keepAt == 0) {
+        drawRange(commands, plan.restored, commands.size(), m);
+        return;
+    }
+    drawRange(commands, plan.restored, plan.keepAt, m);
+    prefix_->keep(plan.keepAt);
+    drawRange(commands, plan.keepAt, commands.size(), m);
 }
 
-void SdlRenderer::drawCommands(const std::vector<DrawCommand>& commands, const Mapping& m) {
-    for (const DrawCommand& c : commands) {
+void SdlRenderer::drawCommands(const std::vector<DrawCommand>& commands, const OutputMapping& m) {
+    drawRange(commands, 0, commands.size(), m);
+}
+
+void SdlRenderer::drawRange(const std::vector<DrawCommand>& commands, std::size_t first, std::size_t last,
+                            const OutputMapping& m) {
+    for (std::size_t i = first; i < last; ++i) {
+        const DrawCommand& c = commands[i];
         if (c.group)
             drawGroup(*c.group, m);
         else if (c.texture)
@@ -75,7 +114,7 @@ void SdlRenderer::drawCommands(const std::vector<DrawCommand>& commands, const M
     }
 }
 
-void SdlRenderer::drawGroup(const CachedGroup& group, const Mapping& m) {
+void SdlRenderer::drawGroup(const CachedGroup& group, const OutputMapping& m) {
     SDL_Texture* picture = nullptr;
     if (group.isOpaque())
         picture = pictures_.picture(group, outputW_, outputH_, [&] { drawCommands(group.commands(), m); });
@@ -91,11 +130,6 @@ void SdlRenderer::present() {
 
 namespace {
 
-bool axisAligned(const DrawCommand& c) {
-    return c.corners[0].y == c.corners[1].y && c.corners[0].x == c.corners[3].x &&
-           c.corners[2].x == c.corners[1].x && c.corners[2].y == c.corners[3].y;
-}
-
 SDL_Vertex vertex(Vec2 p, SDL_Color col, float u, float v) {
     return SDL_Vertex{{p.x, p.y}, col, {u, v}};
 }
@@ -108,45 +142,55 @@ void drawTriangles(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex v[4]) {
     SDL_RenderGeometry(r, tex, second, 3, nullptr, 0);
 }
 
+void setModes(SDL_Texture* tex, bool copies, Color4B tint) {
+    SDL_SetTextureBlendMode(tex, copies ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex, tint.a);
+}
+
 }  // namespace
 
-void SdlRenderer::drawTextured(const DrawCommand& c, const Mapping& m) {
+void SdlRenderer::drawTextured(const DrawCommand& c, const OutputMapping& m) {
     Texture& t = *c.texture;
     if (!upload(t)) return;
-    SDL_Texture* tex = t.gpuTexture(this);
     // Copying is several times cheaper than blending, and the same for opaque untinted pixels.
     const bool copies = t.isOpaque() && c.color == Color4B{255, 255, 255, 255};
-    const SDL_BlendMode blend = copies ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    if (!c.rotated && axisAligned(c)) {
-        const float x0 = m.px(c.corners[0].x), x1 = m.px(c.corners[1].x);
-        const float y0 = m.py(c.corners[0].y), y1 = m.py(c.corners[3].y);
-        SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
-        const SDL_Rect src{static_cast<int>(c.sourcePx.origin.x), static_cast<int>(c.sourcePx.origin.y),
-                           static_cast<int>(c.sourcePx.size.x), static_cast<int>(c.sourcePx.size.y)};
-        const SDL_Rect* from = &src;
-        if (software_) {
-            // The software renderer truncates the drawn size; a copy of exactly that size is
-            // then drawn without scaling.
-            const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
-            const int rect[4] = {src.x, src.y, src.w, src.h};
-            if (w != src.w || h != src.h) {
-                if (SDL_Texture* copy = scaled_.get(&t, tex, rect, w, h)) {
-                    tex = copy;
-                    from = nullptr;
-                    dst.w = static_cast<float>(w);
-                    dst.h = static_cast<float>(h);
-                }
-            }
-        }
-        int flip = SDL_FLIP_NONE;
-        if (x1 < x0) flip |= SDL_FLIP_HORIZONTAL;
-        if (y1 > y0) flip |= SDL_FLIP_VERTICAL;
-        SDL_SetTextureBlendMode(tex, blend);
-        SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
-        SDL_SetTextureAlphaMod(tex, c.color.a);
-        SDL_RenderCopyExF(renderer_, tex, from, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (!c.rotated && isAxisAligned(c))
+        drawUpright(c, m, t, copies);
+    else
+        drawTurned(c, m, t, copies);
+}
+
+void SdlRenderer::drawUpright(const DrawCommand& c, const OutputMapping& m, Texture& t, bool copies) {
+    SDL_Texture* tex = t.gpuTexture(this);
+    const UprightQuad q = placeUpright(c, m);
+    const auto flip = static_cast<SDL_RendererFlip>((q.flipX ? SDL_FLIP_HORIZONTAL : 0) |
+                                                    (q.flipY ? SDL_FLIP_VERTICAL : 0));
+    const SDL_Rect src{static_cast<int>(c.sourcePx.origin.x), static_cast<int>(c.sourcePx.origin.y),
+                       static_cast<int>(c.sourcePx.size.x), static_cast<int>(c.sourcePx.size.y)};
+    if (!software_) {
+        setModes(tex, copies, c.color);
+        const SDL_FRect dst{q.x, q.y, q.w, q.h};
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, flip);
         return;
     }
+    // In whole pixels, as the software renderer draws; a copy already of the drawn size is then
+    // drawn without scaling, which costs far less than scaling while blending.
+    const PixelRect p = softwarePixels(q);
+    const SDL_Rect* from = &src;
+    const int rect[4] = {src.x, src.y, src.w, src.h};
+    if (p.w != src.w || p.h != src.h) {
+        if (SDL_Texture* copy = scaled_.get(&t, tex, rect, p.w, p.h)) {
+            tex = copy;
+            from = nullptr;
+        }
+    }
+    setModes(tex, copies, c.color);
+    const SDL_Rect dst{p.x, p.y, p.w, p.h};
+    SDL_RenderCopyEx(renderer_, tex, from, &dst, 0.0, nullptr, flip);
+}
+
+void SdlRenderer::drawTurned(const DrawCommand& c, const OutputMapping& m, Texture& t, bool copies) {
     const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
     const Rect& s = c.sourcePx;
     // Texture coordinates of the frame's bottom left, bottom right, top right, top left.
@@ -166,24 +210,16 @@ void SdlRenderer::drawTextured(const DrawCommand& c, const Mapping& m) {
     const SDL_Color col{c.color.r, c.color.g, c.color.b, c.color.a};
     SDL_Vertex vs[4];
     for (int i = 0; i < 4; ++i) vs[i] = vertex({m.px(c.corners[i].x), m.py(c.corners[i].y)}, col, u[i], v[i]);
-    SDL_SetTextureBlendMode(tex, blend);
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_Texture* tex = t.gpuTexture(this);
+    setModes(tex, copies, {255, 255, 255, 255});  // the tint is in the vertex colours
     drawTriangles(renderer_, tex, vs);
 }
 
-void SdlRenderer::drawSolid(const DrawCommand& c, const Mapping& m) {
+void SdlRenderer::drawSolid(const DrawCommand& c, const OutputMapping& m) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (axisAligned(c)) {
-        const float x0 = m.px(c.corners[0].x), x1 = m.px(c.corners[1].x);
-        const float y0 = m.py(c.corners[0].y), y1 = m.py(c.corners[3].y);
-        // Whole pixels, rounded edge by edge: rectangles that meet in design units meet on screen
-        // too, without a seam or a doubly blended line between them.
-        const int left = static_cast<int>(std::lround(std::min(x0, x1)));
-        const int right = static_cast<int>(std::lround(std::max(x0, x1)));
-        const int top = static_cast<int>(std::lround(std::min(y0, y1)));
-        const int bottom = static_cast<int>(std::lround(std::max(y0, y1)));
-        const SDL_Rect r{left, top, right - left, bottom - top};
+    if (isAxisAligned(c)) {
+        const PixelRect p = solidPixels(c, m);
+        const SDL_Rect r{p.x, p.y, p.w, p.h};
         SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRect(renderer_, &r);
         return;

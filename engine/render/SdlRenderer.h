@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 
+#include "engine/render/FramePrefixCache.h"
 #include "engine/render/GroupPictureCache.h"
+#include "engine/render/QuadPlacement.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScaledCopyCache.h"
 
@@ -17,7 +20,8 @@ class Texture;
 /// A renderer over an SDL_Renderer: a window's renderer or a software renderer into a surface.
 /// The design area is scaled to the output separately in x and y; y grows upward. Opaque
 /// textures drawn untinted at full opacity are copied without blending; an opaque cached group
-/// is kept as a picture in a render-target texture when the SDL renderer has them.
+/// is kept as a picture in a render-target texture when the SDL renderer has them; SDL's
+/// software renderer also starts a frame from a copy of the unchanged beginning of the last.
 class SdlRenderer : public Renderer {
   public:
     /// With owns, the SDL renderer is destroyed with this object. With dropSurfaces, a
@@ -37,28 +41,32 @@ class SdlRenderer : public Renderer {
     void textureDestroyed(Texture* t);
     /// Cached groups currently kept as pictures.
     std::size_t groupPictureCount() const { return pictures_.size(); }
+    /// How many of the last frame's commands came from the kept copy of an earlier frame.
+    std::size_t restoredCommandCount() const { return restored_; }
 
   private:
     SdlRenderer(SDL_Renderer* renderer, bool owns, bool dropSurfaces, std::uint32_t outputFormat);
 
-    struct Mapping {
-        float sx, sy, outH;
-        float px(float x) const { return x * sx; }
-        float py(float y) const { return outH - y * sy; }
-    };
     bool upload(Texture& t);
-    void drawCommands(const std::vector<DrawCommand>& commands, const Mapping& m);
-    void drawGroup(const CachedGroup& group, const Mapping& m);
-    void drawTextured(const DrawCommand& c, const Mapping& m);
-    void drawSolid(const DrawCommand& c, const Mapping& m);
+    void drawCommands(const std::vector<DrawCommand>& commands, const OutputMapping& m);
+    void drawRange(const std::vector<DrawCommand>& commands, std::size_t first, std::size_t last,
+                   const OutputMapping& m);
+    void drawGroup(const CachedGroup& group, const OutputMapping& m);
+    void drawTextured(const DrawCommand& c, const OutputMapping& m);
+    void drawUpright(const DrawCommand& c, const OutputMapping& m, Texture& t, bool copies);
+    void drawTurned(const DrawCommand& c, const OutputMapping& m, Texture& t, bool copies);
+    void drawSolid(const DrawCommand& c, const OutputMapping& m);
 
     SDL_Renderer* renderer_;
     bool owns_;
     bool dropSurfaces_;
+    std::uint32_t format_;  // of kept pictures and frame copies: the output's, where known
     bool software_ = false;
     std::set<Texture*> uploaded_;
     ScaledCopyCache scaled_;  // used only by SDL's software renderer
     GroupPictureCache pictures_;
+    std::unique_ptr<FramePrefixCache> prefix_;  // software renderer only: drawing is what costs
+    std::size_t restored_ = 0;
     int outputW_ = 0, outputH_ = 0;  // of the frame being drawn
 };
 

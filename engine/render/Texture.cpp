@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstddef>
 
 #include "engine/render/SdlRenderer.h"
@@ -9,6 +10,8 @@
 namespace eng {
 
 namespace {
+
+std::atomic<std::uint64_t> g_nextTextureId{1};
 
 // Whether every pixel's alpha is full. Only 32-bit pixels are read; other layouts with an
 // alpha channel count as not opaque, which merely keeps them blended.
@@ -32,6 +35,8 @@ bool allPixelsOpaque(SDL_Surface* surface) {
 }
 
 }  // namespace
+
+Texture::Texture() : id_(g_nextTextureId.fetch_add(1)) {}
 
 RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface, std::string sourcePath) {
     if (!surface) return nullptr;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -213,16 +214,20 @@ TEST_F(RenderCacheTest, AKeptPictureEqualsTheSubtreeDrawnUncached) {
         SCOPED_TRACE(o.name);
         Stage cached(true), plain(false);
         ASSERT_TRUE(cached.text->hasFont());
+        // Under the sky, so never seen; moving, it keeps the frames from starting from a kept
+        // copy of the last one, and the group's own picture is drawn.
+        auto under = Sprite::createWithTexture(paintedTexture(10, 10, {0, 255, 0, 255}));
+        cached.scene->addChild(under, -20);
         Frame c(o.width, o.height, o.format), u(o.width, o.height, o.format);
         ASSERT_TRUE(c.valid() && u.valid());
-        c.draw(*cached.scene);
-        // Frames in which only the sprite above changes draw the kept picture.
-        cached.above->setPosition(60, 60);
-        c.draw(*cached.scene);
-        cached.above->setPosition(200, 300);
-        c.draw(*cached.scene);
+        for (int i = 0; i < 3; ++i) {
+            under->setPosition(100.0f + 10.0f * static_cast<float>(i), 100);
+            cached.above->setPosition(i == 1 ? Vec2{60, 60} : Vec2{200, 300});
+            c.draw(*cached.scene);
+        }
         u.draw(*plain.scene);
         EXPECT_TRUE(samePicture(c.pixels(), u.pixels(), o.width));
+        EXPECT_EQ(c.renderer().restoredCommandCount(), 0u);
         EXPECT_EQ(c.renderer().groupPictureCount(), 1u);  // the nested group is not opaque
         EXPECT_EQ(u.renderer().groupPictureCount(), 0u);
     }
@@ -390,6 +395,89 @@ TEST_F(RenderCacheTest, APictureNoLongerDrawnIsDropped) {
     EXPECT_EQ(frame.renderer().groupPictureCount(), 0u);
     frame.draw(*stage.scene);
     EXPECT_EQ(frame.renderer().groupPictureCount(), 1u);
+}
+
+// A frame that begins as the last ones did starts from a copy of that beginning.
+class FrameStartTest : public RenderCacheTest {
+  protected:
+    // Static pictures, then a darkening over all of them with things that move under and over
+    // it: a piece creeping by fractions of a pixel, a mirrored and a turned sprite, a blinking
+    // frame and a hand.
+    FrameStartTest() {
+        auto sky = Sprite::createWithTexture(
+            paintedTexture(480, 800, {30, 60, 110, 255}, {{{0, 0, 480, 300}, {90, 140, 200, 255}}}));
+        sky->setPosition(240, 400);
+        sky->setScale(1.05f);
+        scene->addChild(sky, -10);
+        for (int i = 0; i < 20; ++i) {
+            auto tile = Sprite::createWithTexture(paintedTexture(20, 20, {255, 255, 255, 120}));
+            tile->setPosition(40.0f + 20.5f * static_cast<float>(i), 400.25f);
+            tile->setScale(1.7f);
+            scene->addChild(tile, 0);
+        }
+        piece = Sprite::createWithTexture(paintedTexture(30, 30, {240, 160, 40, 230}));
+        piece->setScale(0.7f);
+        scene->addChild(piece, 5);
+        mirrored = Sprite::createWithTexture(quadrants());
+        mirrored->setScale(-1.5f, 1.5f);
+        scene->addChild(mirrored, 5);
+        turned = Sprite::createWithTexture(quadrants());
+        scene->addChild(turned, 5);
+        scene->addChild(LayerColor::create({0, 0, 0, 155}, 480, 500), 10);
+        auto gap = LayerColor::create({255, 255, 255, 40}, 120, 80);
+        gap->setPosition(60.4f, 520.6f);
+        scene->addChild(gap, 10);
+        blinking = Sprite::createWithTexture(paintedTexture(60, 30, {255, 255, 255, 255}));
+        blinking->setPosition(300, 200);
+        scene->addChild(blinking, 15);
+        hand = Sprite::createWithTexture(paintedTexture(40, 50, {250, 220, 200, 255}));
+        scene->addChild(hand, 20);
+    }
+
+    static RefPtr<Texture> quadrants() {
+        return paintedTexture(40, 20, {255, 255, 255, 255},
+                              {{{0, 0, 20, 10}, {255, 0, 0, 255}}, {{20, 0, 20, 10}, {0, 255, 0, 128}}});
+    }
+
+    // The scene at a frame of the script.
+    void pose(int frame) {
+        const float t = static_cast<float>(frame);
+        hand->setPosition(200 + 3.5f * t, 150 + 2.25f * t);
+        blinking->setVisible(frame / 4 % 2 == 0);
+        piece->setPosition(100.0f + (frame < 12 ? 0.15f * t : 1.8f), 250.3f);
+        mirrored->setPosition(300.0f + (frame < 8 ? 0.3f * t : 2.4f), 100.6f);
+        turned->setPosition(380, 300);
+        turned->setRotation(frame < 6 ? 10.0f * t : 50.0f);
+    }
+
+    RefPtr<eng::Scene> scene = eng::Scene::create();
+    RefPtr<Sprite> piece, mirrored, turned, blinking, hand;
+};
+
+TEST_F(FrameStartTest, AFrameStartedFromAKeptCopyEqualsTheFrameDrawnWhole) {
+    Frame kept(480, 800);
+    std::size_t longestStart = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        pose(frame);
+        kept.draw(*scene);
+        longestStart = std::max(longestStart, kept.renderer().restoredCommandCount());
+        Frame whole(480, 800);
+        whole.draw(*scene);
+        EXPECT_TRUE(samePicture(kept.pixels(), whole.pixels(), 480));
+    }
+    // Everything but the hand, once nothing else moves any more.
+    EXPECT_EQ(longestStart, scene->getChildren().size() - 1);
+}
+
+TEST_F(FrameStartTest, AnotherDesignSizeDrawsWhole) {
+    Frame frame(480, 800);
+    for (int i = 0; i < 3; ++i) frame.draw(*scene);
+    EXPECT_GT(frame.renderer().restoredCommandCount(), 0u);
+    eng::RenderQueue queue;
+    scene->visit(queue, eng::Affine{}, 255);
+    frame.renderer().render(queue.sorted(), {240, 400});
+    EXPECT_EQ(frame.renderer().restoredCommandCount(), 0u);
 }
 
 TEST(OpaqueTexture, IsFoundFromThePixelsOnce) {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/render/RenderQueue.h"
+
+namespace eng {
+
+/// Design units to output pixels: the design area stretched over the output, y down.
+struct OutputMapping {
+    float sx = 1, sy = 1, outH = 0;
+    float px(float x) const { return x * sx; }
+    float py(float y) const { return outH - y * sy; }
+    bool operator==(const OutputMapping&) const = default;
+};
+
+/// A rectangle of whole output pixels, y down.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+/// Whether the quad is an upright rectangle, perhaps mirrored, rather than a turned one.
+bool isAxisAligned(const DrawCommand& c);
+
+/// Where an upright quad lands on the output, in fractional pixels, and how it is mirrored.
+struct UprightQuad {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool flipX = false, flipY = false;
+};
+UprightQuad placeUpright(const DrawCommand& c, const OutputMapping& m);
+
+/// The whole pixels that SDL's software renderer draws an upright picture into: it truncates
+/// the position and the size. Drawing passes exactly these, so the two always agree.
+PixelRect softwarePixels(const UprightQuad& q);
+
+/// The whole pixels of an upright solid rectangle, rounded edge by edge: rectangles that meet
+/// in design units meet on screen too, without a seam or a doubly blended line between them.
+PixelRect solidPixels(const DrawCommand& c, const OutputMapping& m);
+
+}  // namespace eng
