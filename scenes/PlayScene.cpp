@@ -82,12 +82,14 @@ void PlayScene::startOrResumeGame() {
         initRandomItemShapeGame();
     }
     handleFinishedInitMoveRandomShape(0);
-    // A resumed game without a move has just ended: it must not be resumable again.
+    // The file first, then the flag that points at it: a crash in between leaves the flag as it
+    // was, never pointing at an older game. A resumed game without a move has just ended: it
+    // must not be resumable again.
+    saveGame();
     if (!gameOverHandled_) {
         settings.setInteger(keys_.savedFlagKey, 1);
         settings.flush();
     }
-    saveGame();
 }
 
 void PlayScene::addDecoration() {
