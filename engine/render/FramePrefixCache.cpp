@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/render/CachedGroup.h"
 #include "engine/render/Texture.h"
 
@@ -19,12 +22,38 @@ void FramePrefixCache::abandon() {
     for (Copy& c : copies_) c = {};
 }
 
-FramePrefixCache::Key FramePrefixCache::keyOf(const DrawCommand& c, const OutputMapping& m) {
+namespace {
+
+// Copying a pixel costs a small part of blending one (a sixteenth or less on SDL's software
+// renderer): the cost of drawing a command again is counted in blended pixels.
+constexpr std::int64_t kCopiesPerBlend = 16;
+constexpr std::int64_t kWorthKeeping = 4;
+
+std::int64_t areaOf(const PixelRect& p) {
+    return p.w > 0 && p.h > 0 ? std::int64_t{p.w} * p.h : 0;
+}
+
+// The output pixels a turned quad's corners span.
+std::int64_t spannedArea(const DrawCommand& c, const OutputMapping& m) {
+    float minX = m.px(c.corners[0].x), maxX = minX, minY = m.py(c.corners[0].y), maxY = minY;
+    for (const Vec2& corner : c.corners) {
+        minX = std::min(minX, m.px(corner.x));
+        maxX = std::max(maxX, m.px(corner.x));
+        minY = std::min(minY, m.py(corner.y));
+        maxY = std::max(maxY, m.py(corner.y));
+    }
+    return static_cast<std::int64_t>((maxX - minX) * (maxY - minY));
+}
+
+}  // namespace
+
+FramePrefixCache::Key FramePrefixCache::keyOf(const DrawCommand& c, const OutputMapping& m) const {
     Key k;
     k.color = c.color;
     if (c.group) {
         k.group = c.group->id();
         k.revision = c.group->revision();
+        k.cost = std::int64_t{width_} * height_ / kCopiesPerBlend;  // one copy of its picture
         return k;
     }
     k.sourcePx = c.sourcePx;
@@ -32,29 +61,33 @@ FramePrefixCache::Key FramePrefixCache::keyOf(const DrawCommand& c, const Output
     if (!isAxisAligned(c) || c.rotated) {
         k.texture = c.texture ? c.texture->id() : 0;
         for (int i = 0; i < 4; ++i) k.corners[i] = c.corners[i];
+        k.cost = spannedArea(c, m);
     } else if (c.texture) {
         k.texture = c.texture->id();
         const UprightQuad q = placeUpright(c, m);
         k.pixels = softwarePixels(q);
         k.flipX = q.flipX;
         k.flipY = q.flipY;
+        const bool copied = c.texture->isOpaque() && c.color == Color4B{255, 255, 255, 255};
+        k.cost = areaOf(k.pixels) / (copied ? kCopiesPerBlend : 1);
     } else {
         k.pixels = solidPixels(c, m);
+        k.cost = areaOf(k.pixels);
     }
     return k;
 }
 
 FramePrefixCache::Plan FramePrefixCache::begin(const std::vector<DrawCommand>& commands,
                                                const OutputMapping& m, int width, int height) {
-    std::vector<Key> keys;
-    keys.reserve(commands.size());
-    for (const DrawCommand& c : commands) keys.push_back(keyOf(c, m));
     if (width != width_ || height != height_ || !(m == mapping_)) {
         width_ = width;
         height_ = height;
         mapping_ = m;
         last_.clear();
     }
+    std::vector<Key>& keys = next_;
+    keys.clear();
+    for (const DrawCommand& c : commands) keys.push_back(keyOf(c, m));
     std::size_t common = 0;
     while (common < keys.size() && common < last_.size() && keys[common] == last_[common]) ++common;
     // A copy holds some earlier frame's first commands, which every frame since began with:
@@ -72,11 +105,16 @@ FramePrefixCache::Plan FramePrefixCache::begin(const std::vector<DrawCommand>& c
         plan.restored = copies_[restoredFrom_].commands;
     else
         restoredFrom_ = -1;
-    // A longer beginning is kept once where the frame changes has held still for a frame; with
-    // nothing kept, at once.
-    if (common > plan.restored && (common == lastCommon_ || plan.restored == 0)) plan.keepAt = common;
+    // A longer beginning is kept once where the frame changes has held still for a frame (with
+    // nothing kept, at once), and only when drawing it again would cost several times what
+    // reading the output back does (about a screenful of copied pixels).
+    std::int64_t saved = 0;
+    for (std::size_t i = plan.restored; i < common; ++i) saved += keys[i].cost;
+    if (common > plan.restored && (common == lastCommon_ || plan.restored == 0) &&
+        saved >= kWorthKeeping * std::int64_t{width} * height / kCopiesPerBlend)
+        plan.keepAt = common;
     lastCommon_ = common;
-    last_ = std::move(keys);
+    std::swap(last_, next_);
     return plan;
 }
 

@@ -20,8 +20,10 @@ namespace eng {
 /// whose first commands are those same commands starts from that copy and draws only the rest.
 /// A copy is of the output itself, with no blending, so it equals drawing those commands.
 ///
-/// Two copies are kept: a longer one is read back into the copy not in use, so that when the
-/// newly kept part changes again (a blinking frame) the shorter one still serves.
+/// A beginning is kept only when drawing it costs several times what reading it back does,
+/// and once where the frame changes has held still. Two copies are kept: a longer one is read back into the
+/// copy not in use, so that when the newly kept part changes again (a blinking frame) the shorter one still
+/// serves.
 ///
 /// Commands are compared by what they draw: upright pictures and solid rectangles by the whole
 /// pixels they cover (a picture creeping by a fraction of a pixel draws the same), others by
@@ -57,20 +59,21 @@ class FramePrefixCache {
         Rect sourcePx;
         bool rotated = false;
         Color4B color;
+        std::int64_t cost = 0;  // of drawing it again, in blended pixels, about
         bool operator==(const Key&) const = default;
     };
     struct Copy {
         SDL_Texture* texture = nullptr;
         std::size_t commands = 0;  // the frame's first commands it holds; 0: none
     };
-    static Key keyOf(const DrawCommand& c, const OutputMapping& m);
+    Key keyOf(const DrawCommand& c, const OutputMapping& m) const;
     bool ensureTexture(Copy& copy);
 
     SDL_Renderer* renderer_;
     std::uint32_t format_;
     Copy copies_[2];
     int restoredFrom_ = -1;  // the copy this frame started from
-    std::vector<Key> last_;
+    std::vector<Key> last_, next_;
     std::size_t lastCommon_ = 0;
     int width_ = 0, height_ = 0;
     OutputMapping mapping_;

@@ -466,8 +466,9 @@ TEST_F(FrameStartTest, AFrameStartedFromAKeptCopyEqualsTheFrameDrawnWhole) {
         whole.draw(*scene);
         EXPECT_TRUE(samePicture(kept.pixels(), whole.pixels(), 480));
     }
-    // Everything but the hand, once nothing else moves any more.
-    EXPECT_EQ(longestStart, scene->getChildren().size() - 1);
+    // Everything under the blinking frame and the hand, once nothing there moves any more (the
+    // small blinking frame is not worth a copy of its own).
+    EXPECT_EQ(longestStart, scene->getChildren().size() - 2);
 }
 
 TEST_F(FrameStartTest, AnotherDesignSizeDrawsWhole) {
