@@ -53,19 +53,19 @@ std::optional<Manifest> readManifest(const std::string& path, std::string& error
     return manifest;
 }
 
-std::optional<Image> buildFrame(const FrameSpec& spec, const Options& options, WordSetter& setter,
+std::optional<Image> buildFrame(const FrameSpec& entry, const Options& options, WordSetter& setter,
                                 std::string& error) {
     std::optional<Image> frame;
-    if (spec.fitToWords) {
-        if (spec.words.size() != 1) {
+    if (entry.fitToWords) {
+        if (entry.words.size() != 1) {
             error = "canvas=auto takes exactly one word";
             return std::nullopt;
         }
-        return canvasForWord(spec.words.front(), spec.pad, setter, error);
+        return canvasForWord(entry.words.front(), entry.pad, setter, error);
     }
-    frame = spec.art.empty() ? Image::blank(spec.canvasWidth, spec.canvasHeight)
-                             : loadPng((std::filesystem::path(options.artDir) / spec.art).string(), error);
-    if (!frame || !drawWords(*frame, spec.words, setter, error)) return std::nullopt;
+    frame = entry.art.empty() ? Image::blank(entry.canvasWidth, entry.canvasHeight)
+                             : loadPng((std::filesystem::path(options.artDir) / entry.art).string(), error);
+    if (!frame || !drawWords(*frame, entry.words, setter, error)) return std::nullopt;
     if (frame->width > kMaxSide || frame->height > kMaxSide) {
         error = "larger than " + std::to_string(kMaxSide) + " pixels";
         return std::nullopt;
@@ -89,10 +89,10 @@ bool packSheet(const Options& options, std::string& error) {
     WordSetter setter(options.font);
     std::vector<Image> frames;
     std::vector<FrameSize> sizes;
-    for (const FrameSpec& spec : manifest->frames) {
-        auto frame = buildFrame(spec, options, setter, error);
+    for (const FrameSpec& entry : manifest->frames) {
+        auto frame = buildFrame(entry, options, setter, error);
         if (!frame) {
-            error = spec.name + " (line " + std::to_string(spec.line) + "): " + error;
+            error = entry.name + " (line " + std::to_string(entry.line) + "): " + error;
             return false;
         }
         sizes.push_back({frame->width, frame->height});
