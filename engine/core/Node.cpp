@@ -320,7 +320,7 @@ void Node::setRenderCachedOpaque(bool opaque) {
     if (opaque == cacheOpaque_) return;
     cacheOpaque_ = opaque;
     if (cache_) cache_->group.setOpaque(opaque);
-    markSceneChanged();
+    markChanged();  // drawn another way: what renderers kept of the group is stale
 }
 
 void Node::visit(RenderQueue& queue, const Affine& parentWorld, std::uint8_t parentOpacity) {

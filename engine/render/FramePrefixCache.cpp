@@ -131,7 +131,8 @@ bool FramePrefixCache::ensureTexture(Copy& copy) {
 }
 
 void FramePrefixCache::keep(std::size_t count) {
-    // Into the copy this frame did not start from, which stays as it was if this fails.
+    // Into the copy this frame did not start from; emptied first, so that a failed read-back
+    // leaves no stale copy behind.
     Copy& copy = copies_[restoredFrom_ == 0 ? 1 : 0];
     copy.commands = 0;
     if (count == 0 || width_ <= 0 || height_ <= 0 || !ensureTexture(copy)) return;

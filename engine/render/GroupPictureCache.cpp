@@ -13,41 +13,64 @@ constexpr std::size_t kMaxPictures = 8;
 constexpr int kMaxSide = 8192;
 }  // namespace
 
-GroupPictureCache::GroupPictureCache(SDL_Renderer* renderer, std::uint32_t format)
+GroupPictureCache::GroupPictureCache(SDL_Renderer* renderer, std::uint32_t format, bool readBack)
     : renderer_(renderer),
-      supported_(renderer && SDL_RenderTargetSupported(renderer) == SDL_TRUE),
-      format_(format) {}
+      format_(format),
+      readBack_(readBack),
+      targets_(renderer && SDL_RenderTargetSupported(renderer) == SDL_TRUE) {}
 
 GroupPictureCache::~GroupPictureCache() {
     for (auto& [id, p] : pictures_) SDL_DestroyTexture(p.texture);
 }
 
-SDL_Texture* GroupPictureCache::picture(const CachedGroup& group, int width, int height,
-                                        const std::function<void()>& paint) {
-    if (!supported_ || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+GroupPictureCache::Picture* GroupPictureCache::entryFor(const CachedGroup& group) {
     auto it = pictures_.find(group.id());
-    if (it == pictures_.end()) {
-        if (pictures_.size() >= kMaxPictures) return nullptr;
-        it = pictures_.emplace(group.id(), Picture{}).first;
-    }
-    Picture& p = it->second;
-    p.lastUsed = frame_;
-    if (p.texture && p.revision == group.revision() && p.width == width && p.height == height)
-        return p.texture;
-    if (!prepare(p, width, height) || !paintInto(p, paint)) {
-        if (p.texture) SDL_DestroyTexture(p.texture);
-        pictures_.erase(it);
-        return nullptr;
-    }
-    p.revision = group.revision();
-    return p.texture;
+    if (it != pictures_.end()) return &it->second;
+    if (pictures_.size() >= kMaxPictures) return nullptr;
+    return &pictures_.emplace(group.id(), Picture{}).first->second;
 }
 
-// A target texture of the output's size, kept when the size is unchanged.
+bool GroupPictureCache::draw(const CachedGroup& group, int width, int height,
+                             const std::function<void()>& paint) {
+    if (!renderer_ || (!readBack_ && !targets_) || width <= 0 || height <= 0 || width > kMaxSide ||
+        height > kMaxSide)
+        return false;
+    Picture* p = entryFor(group);
+    if (!p) return false;
+    p->lastUsed = frame_;
+    const bool current =
+        p->texture && p->revision == group.revision() && p->width == width && p->height == height;
+    if (!current) {
+        if (!prepare(*p, width, height)) {
+            pictures_.erase(group.id());
+            return false;
+        }
+        if (readBack_) {
+            paint();  // onto the output: the group is drawn, whether or not it is read back
+            if (readOutput(*p)) {
+                p->revision = group.revision();
+            } else {
+                SDL_DestroyTexture(p->texture);
+                pictures_.erase(group.id());
+            }
+            return true;
+        }
+        if (!paintTarget(*p, paint)) {
+            SDL_DestroyTexture(p->texture);
+            pictures_.erase(group.id());
+            return false;
+        }
+        p->revision = group.revision();
+    }
+    return SDL_RenderCopy(renderer_, p->texture, nullptr, nullptr) == 0;
+}
+
+// A texture of the output's size, kept when the size is unchanged.
 bool GroupPictureCache::prepare(Picture& p, int width, int height) {
     if (p.texture && p.width == width && p.height == height) return true;
     if (p.texture) SDL_DestroyTexture(p.texture);
-    p.texture = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, width, height);
+    const int access = readBack_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET;
+    p.texture = SDL_CreateTexture(renderer_, format_, access, width, height);
     p.width = width;
     p.height = height;
     if (!p.texture) return false;
@@ -56,7 +79,7 @@ bool GroupPictureCache::prepare(Picture& p, int width, int height) {
     return true;
 }
 
-bool GroupPictureCache::paintInto(Picture& p, const std::function<void()>& paint) {
+bool GroupPictureCache::paintTarget(Picture& p, const std::function<void()>& paint) {
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     if (SDL_SetRenderTarget(renderer_, p.texture) != 0) return false;
     // The same start as the frame itself, so the picture equals drawing the group directly.
@@ -64,6 +87,15 @@ bool GroupPictureCache::paintInto(Picture& p, const std::function<void()>& paint
     SDL_RenderClear(renderer_);
     paint();
     return SDL_SetRenderTarget(renderer_, previous) == 0;
+}
+
+bool GroupPictureCache::readOutput(Picture& p) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(p.texture, nullptr, &pixels, &pitch) != 0) return false;
+    const bool read = SDL_RenderReadPixels(renderer_, nullptr, format_, pixels, pitch) == 0;
+    SDL_UnlockTexture(p.texture);
+    return read;
 }
 
 void GroupPictureCache::markUsed(const CachedGroup& group) {

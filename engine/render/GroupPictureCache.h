@@ -11,25 +11,30 @@ namespace eng {
 
 class CachedGroup;
 
-/// The pictures of render-cached groups: one render-target texture of the output's size per
-/// group, drawn again only when the group's revision or the output size changed. A picture
-/// not drawn for a second of frames is dropped, and so is one whose group is gone (its id is
-/// never seen again).
+/// The pictures of opaque render-cached groups, one texture of the output's size per group,
+/// painted again only when the group's revision or the output size changed. A picture not
+/// drawn for a second of frames is dropped, and so is one whose group is gone (its id is never
+/// seen again).
+///
+/// Two ways to paint one. Into a render-target texture, on renderers that blend alike in every
+/// pixel layout (graphics cards). Or, on SDL's software renderer, whose blending rounds
+/// differently from one layout to another and whose output layout it may not know: by drawing
+/// the group onto the output itself and reading the output back, a lossless copy; the group
+/// covers the whole output, so what is read is the group alone.
 class GroupPictureCache {
   public:
-    /// Pictures are made in `format`, an SDL pixel format: the output's own, where known, since
-    /// SDL's software blending rounds differently from one pixel layout to another.
-    GroupPictureCache(SDL_Renderer* renderer, std::uint32_t format);
+    /// Pictures are kept in `format`, an SDL pixel format (the output's own, where known, so
+    /// that copies are plain ones). With readBack, pictures are read back from the output.
+    GroupPictureCache(SDL_Renderer* renderer, std::uint32_t format, bool readBack);
     ~GroupPictureCache();
     GroupPictureCache(const GroupPictureCache&) = delete;
     GroupPictureCache& operator=(const GroupPictureCache&) = delete;
 
-    /// Whether the renderer can draw into textures at all.
-    bool supported() const { return supported_; }
-    /// The group's current picture for an output of width × height, painted by `paint` (which
-    /// draws the group's commands onto the picture, already made the render target and
-    /// cleared to opaque black) when it is missing or stale; null when no picture can be made.
-    SDL_Texture* picture(const CachedGroup& group, int width, int height, const std::function<void()>& paint);
+    /// Draws the group onto an output of width × height from its picture, painting the picture
+    /// first, with `paint` (which draws the group's commands onto whatever is the render
+    /// target), when it is missing or stale. False when no picture can be had and nothing was
+    /// drawn: the caller then draws the commands itself.
+    bool draw(const CachedGroup& group, int width, int height, const std::function<void()>& paint);
     /// Counts the group's picture as drawn in this frame (it was, as part of a kept frame).
     void markUsed(const CachedGroup& group);
     /// Call once a frame: drops the pictures that have not been drawn for a while.
@@ -45,12 +50,15 @@ class GroupPictureCache {
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
     };
+    Picture* entryFor(const CachedGroup& group);
     bool prepare(Picture& p, int width, int height);
-    bool paintInto(Picture& p, const std::function<void()>& paint);
+    bool paintTarget(Picture& p, const std::function<void()>& paint);
+    bool readOutput(Picture& p);
 
     SDL_Renderer* renderer_;
-    bool supported_ = false;
     std::uint32_t format_;
+    bool readBack_;
+    bool targets_;
     std::map<std::uint64_t, Picture> pictures_;
     std::uint64_t frame_ = 0;
 };

@@ -10,10 +10,9 @@ namespace eng {
 
 namespace {
 
-// The output's own pixel format when the renderer can make textures of it: SDL's software
-// blending rounds differently from one pixel layout to another, so only a picture of the
-// output's layout matches drawing onto the output exactly (and is copied without conversion).
-// Otherwise the layout SDL renderers all support.
+// The output's own pixel format when the renderer can make textures of it, so that kept
+// pictures and frame copies go back and forth without conversion; otherwise the layout every
+// SDL renderer supports (between 8-bit layouts a conversion loses nothing either).
 std::uint32_t pictureFormat(SDL_Renderer* renderer, std::uint32_t outputFormat) {
     if (outputFormat == SDL_PIXELFORMAT_UNKNOWN)
         if (SDL_Window* window = SDL_RenderGetWindow(renderer))
@@ -23,6 +22,11 @@ std::uint32_t pictureFormat(SDL_Renderer* renderer, std::uint32_t outputFormat) 
         for (Uint32 i = 0; i < info.num_texture_formats; ++i)
             if (info.texture_formats[i] == outputFormat) return outputFormat;
     return Uint32{SDL_PIXELFORMAT_ARGB8888};
+}
+
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 }  // namespace
@@ -39,11 +43,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owns, bool dropSurfaces, s
       owns_(owns),
       dropSurfaces_(dropSurfaces),
       format_(renderer ? pictureFormat(renderer, outputFormat) : outputFormat),
+      software_(isSoftware(renderer)),
       scaled_(renderer),
-      pictures_(renderer, format_) {
-    SDL_RendererInfo info{};
-    software_ =
-        renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+      pictures_(renderer, format_, software_) {
     if (software_) prefix_ = std::make_unique<FramePrefixCache>(renderer_, format_);
 }
 
@@ -115,13 +117,8 @@ void SdlRenderer::drawRange(const std::vector<DrawCommand>& commands, std::size_
 }
 
 void SdlRenderer::drawGroup(const CachedGroup& group, const OutputMapping& m) {
-    SDL_Texture* picture = nullptr;
-    if (group.isOpaque())
-        picture = pictures_.picture(group, outputW_, outputH_, [&] { drawCommands(group.commands(), m); });
-    if (picture)
-        SDL_RenderCopy(renderer_, picture, nullptr, nullptr);
-    else
-        drawCommands(group.commands(), m);
+    const auto paint = [&] { drawCommands(group.commands(), m); };
+    if (!group.isOpaque() || !pictures_.draw(group, outputW_, outputH_, paint)) paint();
 }
 
 void SdlRenderer::present() {

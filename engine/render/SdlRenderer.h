@@ -20,16 +20,16 @@ class Texture;
 /// A renderer over an SDL_Renderer: a window's renderer or a software renderer into a surface.
 /// The design area is scaled to the output separately in x and y; y grows upward. Opaque
 /// textures drawn untinted at full opacity are copied without blending; an opaque cached group
-/// is kept as a picture in a render-target texture when the SDL renderer has them; SDL's
-/// software renderer also starts a frame from a copy of the unchanged beginning of the last.
+/// is kept as a picture (see GroupPictureCache); SDL's software renderer also starts a frame
+/// from a copy of the unchanged beginning of the last ones (see FramePrefixCache).
 class SdlRenderer : public Renderer {
   public:
     /// With owns, the SDL renderer is destroyed with this object. With dropSurfaces, a
     /// texture's pixels are freed once uploaded (the window keeps memory low).
     SdlRenderer(SDL_Renderer* renderer, bool owns, bool dropSurfaces);
     /// A software renderer of its own drawing into `surface`, which must outlive it (headless
-    /// frames). Knowing the surface's pixel format, it keeps cached pictures in that format,
-    /// so that they match drawing onto the surface exactly.
+    /// frames). Knowing the surface's pixel format, it keeps its copies of the output in that
+    /// format, so that they are plain copies.
     explicit SdlRenderer(SDL_Surface* surface);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
@@ -61,7 +61,7 @@ class SdlRenderer : public Renderer {
     bool owns_;
     bool dropSurfaces_;
     std::uint32_t format_;  // of kept pictures and frame copies: the output's, where known
-    bool software_ = false;
+    bool software_;
     std::set<Texture*> uploaded_;
     ScaledCopyCache scaled_;  // used only by SDL's software renderer
     GroupPictureCache pictures_;

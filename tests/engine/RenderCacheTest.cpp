@@ -1,6 +1,8 @@
-// Render-cached groups and opaque textures on the software renderer: a cached group must draw
-// exactly the pixels its subtree draws uncached, in the frame after any change in it, wherever
-// its parent moves it; a picture is only collected again when something changed.
+// What the renderer keeps between frames, on the software renderer: a render-cached group must
+// draw exactly the pixels its subtree draws uncached, in the frame after any change in it,
+// wherever its parent moves it, and is collected again only when something in it changed; a
+// frame started from a kept copy of the last ones' beginning equals the frame drawn whole;
+// opaque textures are copied only where that equals blending them.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include "engine/core/LayerColor.h"
 #include "engine/core/Sprite.h"
 #include "engine/files/FileUtils.h"
+#include "engine/render/CachedGroup.h"
+#include "engine/render/GroupPictureCache.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -395,6 +399,52 @@ TEST_F(RenderCacheTest, APictureNoLongerDrawnIsDropped) {
     EXPECT_EQ(frame.renderer().groupPictureCount(), 0u);
     frame.draw(*stage.scene);
     EXPECT_EQ(frame.renderer().groupPictureCount(), 1u);
+}
+
+// Both ways of painting a picture, on the software renderer: into a render target (as on a
+// graphics card), and by reading the output back.
+TEST(GroupPictureCache, APictureEqualsDrawingTheGroupDirectlyAndIsPaintedOnlyWhenStale) {
+    for (const bool readBack : {false, true}) {
+        SCOPED_TRACE(readBack ? "read back" : "render target");
+        Frame kept(480, 800), direct(480, 800);
+        SDL_Renderer* r = kept.renderer().sdl();
+        eng::GroupPictureCache cache(r, SDL_PIXELFORMAT_ARGB8888, readBack);
+        eng::CachedGroup group;
+        group.replaceCommands({});
+        int paints = 0;
+        auto paint = [](SDL_Renderer* to) {
+            SDL_SetRenderDrawBlendMode(to, SDL_BLENDMODE_BLEND);
+            const SDL_Rect sky{0, 0, 480, 800}, band{0, 600, 480, 120}, square{100, 100, 90, 70};
+            SDL_SetRenderDrawColor(to, 30, 60, 110, 255);
+            SDL_RenderFillRect(to, &sky);
+            SDL_SetRenderDrawColor(to, 250, 250, 250, 90);
+            SDL_RenderFillRect(to, &band);
+            SDL_SetRenderDrawColor(to, 240, 160, 40, 170);
+            SDL_RenderFillRect(to, &square);
+        };
+        SDL_SetRenderDrawColor(direct.renderer().sdl(), 0, 0, 0, 255);
+        SDL_RenderClear(direct.renderer().sdl());
+        paint(direct.renderer().sdl());
+        for (int frame = 0; frame < 3; ++frame) {
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+            EXPECT_TRUE(cache.draw(group, 480, 800, [&] {
+                ++paints;
+                paint(r);
+            }));
+            cache.endFrame();
+            SDL_RenderFlush(r);
+            EXPECT_TRUE(samePicture(kept.pixels(), direct.pixels(), 480));
+        }
+        EXPECT_EQ(paints, 1);
+        group.replaceCommands({});  // a new revision
+        cache.draw(group, 480, 800, [&] {
+            ++paints;
+            paint(r);
+        });
+        EXPECT_EQ(paints, 2);
+        EXPECT_EQ(cache.size(), 1u);
+    }
 }
 
 // A frame that begins as the last ones did starts from a copy of that beginning.
