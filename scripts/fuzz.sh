@@ -101,7 +101,9 @@ failure_reason() {
   frame="$(grep -oE " in [^ ]+ $root/[^ ]+" "$log" | grep -v "$root/fuzz/" | head -1 || true)"
   case "$reason" in
     "") echo "unknown failure" ;;
-    "broken property"* | *"runtime error"*) echo "$reason" ;;
+    "broken property"*) echo "$reason" ;;
+    # The values in a sanitizer's message differ from input to input: one group per place.
+    *"runtime error"*) echo "$reason" | sed -E 's/-?[0-9][0-9.]*(e[+-]?[0-9]+)?( |$)/N\2/g' ;;
     *) echo "$reason${frame:+ at${frame# in}}" ;;
   esac
 }

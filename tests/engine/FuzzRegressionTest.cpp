@@ -2,7 +2,9 @@
 // (fuzz/regressions/<target>/) through the same target bodies, so that the normal build keeps
 // checking them. A regression listed in fuzz/regressions/open.txt as "breaks" is known to break a
 // property still: it must keep doing so without crashing, and once it passes its line has to go.
-// One listed as "hangs" would never return, and is left to scripts/fuzz.sh, which times it out.
+// One listed as "hangs" would never return, and is left to scripts/fuzz.sh, which times it out;
+// one listed as "sanitizer" breaks only what the sanitizers of the fuzz build see, and is
+// replayed here like any other.
 // Compiled only when the build passes TESSELLON_FUZZ_DATA_DIR (the fuzz folder) and links
 // fuzz/targets/*.cpp.
 #ifdef TESSELLON_FUZZ_DATA_DIR
@@ -52,7 +54,7 @@ void recordBrokenProperty(std::string_view target, std::string_view property) {
     brokenProperties().push_back(std::string(target) + ": " + std::string(property));
 }
 
-enum class Open { Breaks, Hangs };
+enum class Open { Breaks, Hangs, Sanitizer };
 
 // The open regressions by "<target>/<file>", from the lines of open.txt that are not comments:
 // the name, then "breaks" or "hangs", then why.
@@ -63,8 +65,8 @@ std::map<std::string, Open> openRegressions() {
         std::istringstream words(line);
         std::string name, status;
         if (!(words >> name >> status) || name[0] == '#') continue;
-        open[name] = status == "hangs" ? Open::Hangs : Open::Breaks;
-        EXPECT_TRUE(status == "hangs" || status == "breaks") << "open.txt: " << line;
+        open[name] = status == "hangs" ? Open::Hangs : status == "sanitizer" ? Open::Sanitizer : Open::Breaks;
+        EXPECT_TRUE(status == "breaks" || status == "hangs" || status == "sanitizer") << "open.txt: " << line;
     }
     return open;
 }
@@ -126,10 +128,10 @@ TEST_P(FuzzReplay, SeedsAndRegressionsRunCleanly) {
         const bool regressions = folder == std::string_view("regressions");
         for (const fs::path& file : inputsIn(kFuzzDir / folder / GetParam().name)) {
             const auto listed = open.find(std::string(GetParam().name) + "/" + file.filename().string());
-            const bool isOpen = regressions && listed != open.end();
-            if (isOpen && listed->second == Open::Hangs) continue;
+            const Open status = regressions && listed != open.end() ? listed->second : Open::Sanitizer;
+            if (status == Open::Hangs) continue;
             const std::vector<std::uint8_t> bytes = bytesOf(file);
-            replay(fs::relative(file, kFuzzDir).string(), bytes.data(), bytes.size(), isOpen);
+            replay(fs::relative(file, kFuzzDir).string(), bytes.data(), bytes.size(), status == Open::Breaks);
         }
     }
 }
