@@ -120,6 +120,11 @@ std::size_t SpriteFrameCache::addSpriteFramesFromData(std::string_view plistXml,
         Vec2 offset, source = rect.size;
         parsePlistVec(stringAt(*f, "offset"), offset);
         if (!parsePlistVec(stringAt(*f, "sourceSize"), source)) source = rect.size;
+        // Offsets and sizes beyond any texture the engine can hold are not a picture.
+        constexpr float kLargest = 16384.0f;
+        if (std::fabs(offset.x) > kLargest || std::fabs(offset.y) > kLargest || source.x <= 0 || source.y <= 0 ||
+            source.x > kLargest || source.y > kLargest)
+            continue;
         Rect storedRect(rect.minX(), rect.minY(), stored.x, stored.y);
         frames_[name] = SpriteFrame::create(RefPtr<Texture>(tex), storedRect, rotated, offset, source);
         ++added;
