@@ -42,7 +42,9 @@ std::int64_t spannedArea(const DrawCommand& c, const OutputMapping& m) {
         minY = std::min(minY, m.py(corner.y));
         maxY = std::max(maxY, m.py(corner.y));
     }
-    return static_cast<std::int64_t>((maxX - minX) * (maxY - minY));
+    // Beyond a few screens the exact figure does not matter (and must stay in range).
+    const float area = (maxX - minX) * (maxY - minY);
+    return area >= 0 && area < 1e12f ? static_cast<std::int64_t>(area) : std::int64_t{1} << 40;
 }
 
 }  // namespace

@@ -5,6 +5,20 @@
 
 namespace eng {
 
+namespace {
+// Whole pixels far beyond any output, but within int: a node placed absurdly far away is
+// drawn (clipped away) instead of reaching an out-of-range conversion.
+constexpr float kFarPixels = 16777216.0f;
+
+int wholePixels(float v) {
+    return static_cast<int>(std::isnan(v) ? 0.0f : std::clamp(v, -kFarPixels, kFarPixels));
+}
+
+int roundedPixels(float v) {
+    return wholePixels(std::round(v));
+}
+}  // namespace
+
 bool isAxisAligned(const DrawCommand& c) {
     return c.corners[0].y == c.corners[1].y && c.corners[0].x == c.corners[3].x &&
            c.corners[2].x == c.corners[1].x && c.corners[2].y == c.corners[3].y;
@@ -17,17 +31,21 @@ UprightQuad placeUpright(const DrawCommand& c, const OutputMapping& m) {
 }
 
 PixelRect softwarePixels(const UprightQuad& q) {
-    return {static_cast<int>(q.x), static_cast<int>(q.y), static_cast<int>(q.w), static_cast<int>(q.h)};
+    return {wholePixels(q.x), wholePixels(q.y), wholePixels(q.w), wholePixels(q.h)};
 }
 
 PixelRect solidPixels(const DrawCommand& c, const OutputMapping& m) {
     const float x0 = m.px(c.corners[0].x), x1 = m.px(c.corners[1].x);
     const float y0 = m.py(c.corners[0].y), y1 = m.py(c.corners[3].y);
-    const int left = static_cast<int>(std::lround(std::min(x0, x1)));
-    const int right = static_cast<int>(std::lround(std::max(x0, x1)));
-    const int top = static_cast<int>(std::lround(std::min(y0, y1)));
-    const int bottom = static_cast<int>(std::lround(std::max(y0, y1)));
+    const int left = roundedPixels(std::min(x0, x1));
+    const int right = roundedPixels(std::max(x0, x1));
+    const int top = roundedPixels(std::min(y0, y1));
+    const int bottom = roundedPixels(std::max(y0, y1));
     return {left, top, right - left, bottom - top};
+}
+
+PixelRect sourcePixels(const Rect& r) {
+    return {wholePixels(r.origin.x), wholePixels(r.origin.y), wholePixels(r.size.x), wholePixels(r.size.y)};
 }
 
 }  // namespace eng

@@ -29,11 +29,15 @@ struct UprightQuad {
 UprightQuad placeUpright(const DrawCommand& c, const OutputMapping& m);
 
 /// The whole pixels that SDL's software renderer draws an upright picture into: it truncates
-/// the position and the size. Drawing passes exactly these, so the two always agree.
+/// the position and the size. Drawing passes exactly these, so the two always agree. Values
+/// far beyond any output are clamped, as are the others below.
 PixelRect softwarePixels(const UprightQuad& q);
 
 /// The whole pixels of an upright solid rectangle, rounded edge by edge: rectangles that meet
 /// in design units meet on screen too, without a seam or a doubly blended line between them.
 PixelRect solidPixels(const DrawCommand& c, const OutputMapping& m);
+
+/// A texture rectangle in whole pixels (sheets are checked against their texture on loading).
+PixelRect sourcePixels(const Rect& r);
 
 }  // namespace eng

@@ -163,8 +163,8 @@ void SdlRenderer::drawUpright(const DrawCommand& c, const OutputMapping& m, Text
     const UprightQuad q = placeUpright(c, m);
     const auto flip = static_cast<SDL_RendererFlip>((q.flipX ? SDL_FLIP_HORIZONTAL : 0) |
                                                     (q.flipY ? SDL_FLIP_VERTICAL : 0));
-    const SDL_Rect src{static_cast<int>(c.sourcePx.origin.x), static_cast<int>(c.sourcePx.origin.y),
-                       static_cast<int>(c.sourcePx.size.x), static_cast<int>(c.sourcePx.size.y)};
+    const PixelRect source = sourcePixels(c.sourcePx);
+    const SDL_Rect src{source.x, source.y, source.w, source.h};
     if (!software_) {
         setModes(tex, copies, c.color);
         const SDL_FRect dst{q.x, q.y, q.w, q.h};

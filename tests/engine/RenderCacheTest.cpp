@@ -531,6 +531,27 @@ TEST_F(FrameStartTest, AnotherDesignSizeDrawsWhole) {
     EXPECT_EQ(frame.renderer().restoredCommandCount(), 0u);
 }
 
+TEST_F(FrameStartTest, NodesAbsurdlyFarAwayDrawNothing) {
+    Frame expected(480, 800);
+    for (int i = 0; i < 2; ++i) expected.draw(*scene);
+    auto far = Sprite::createWithTexture(paintedTexture(20, 20, {255, 0, 0, 255}));
+    far->setPosition(3e30f, -2e30f);
+    far->setScale(1e20f);
+    scene->addChild(far, 30);
+    auto wide = LayerColor::create({0, 255, 0, 200}, 1e35f, 1e35f);
+    wide->setPosition(1e36f, 0);
+    scene->addChild(wide, 30);
+    auto turnedFar = Sprite::createWithTexture(paintedTexture(20, 20, {0, 0, 255, 255}));
+    turnedFar->setPosition(-4e30f, 5e30f);
+    turnedFar->setRotation(33);
+    scene->addChild(turnedFar, 30);
+    Frame frame(480, 800);
+    for (int i = 0; i < 3; ++i) {
+        frame.draw(*scene);
+        EXPECT_TRUE(samePicture(frame.pixels(), expected.pixels(), 480));
+    }
+}
+
 TEST(OpaqueTexture, IsFoundFromThePixelsOnce) {
     struct Case {
         const char* name;
