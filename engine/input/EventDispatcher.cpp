@@ -15,26 +15,25 @@ void sortByPriority(Entries& e) {
 }
 }  // namespace
 
-void EventDispatcher::addTouchListener(RefPtr<TouchListener> l, int fixedPriority) {
-    if (!l || hasListener(l.get())) return;
-    TouchEntry e{std::move(l), fixedPriority, ++counter_};
+// While an event is dispatched new listeners wait, so that they join after it.
+template <class Entries, class Entry>
+void EventDispatcher::addEntry(Entries& active, Entries& pending, Entry entry) {
     if (depth_ > 0) {
-        pendingTouch_.push_back(std::move(e));
+        pending.push_back(std::move(entry));
         return;
     }
-    touch_.push_back(std::move(e));
-    sortByPriority(touch_);
+    active.push_back(std::move(entry));
+    sortByPriority(active);
+}
+
+void EventDispatcher::addTouchListener(RefPtr<TouchListener> l, int fixedPriority) {
+    if (!l || hasListener(l.get())) return;
+    addEntry(touch_, pendingTouch_, TouchEntry{std::move(l), fixedPriority, ++counter_});
 }
 
 void EventDispatcher::addKeyboardListener(RefPtr<KeyboardListener> l, int fixedPriority) {
     if (!l || hasListener(l.get())) return;
-    KeyEntry e{std::move(l), fixedPriority, ++counter_};
-    if (depth_ > 0) {
-        pendingKeys_.push_back(std::move(e));
-        return;
-    }
-    keys_.push_back(std::move(e));
-    sortByPriority(keys_);
+    addEntry(keys_, pendingKeys_, KeyEntry{std::move(l), fixedPriority, ++counter_});
 }
 
 void EventDispatcher::removeListener(const Ref* listener) {
@@ -58,7 +57,8 @@ bool EventDispatcher::hasListener(const Ref* listener) const {
 }
 
 std::size_t EventDispatcher::touchListenerCount() const {
-    return static_cast<std::size_t>(std::count_if(touch_.begin(), touch_.end(), [](auto& e) { return !e.removed; }));
+    return static_cast<std::size_t>(
+        std::count_if(touch_.begin(), touch_.end(), [](auto& e) { return !e.removed; }));
 }
 
 bool EventDispatcher::isLive(const TouchListener* l) const {

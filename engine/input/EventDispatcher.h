@@ -13,7 +13,7 @@ namespace eng {
 /// onTouchBegan; it then alone (with other claimers of lower priority that did not swallow)
 /// receives the touch's moves and its end or cancel.
 class TouchListener : public Ref {
-public:
+  public:
     static RefPtr<TouchListener> create() { return RefPtr<TouchListener>(new TouchListener); }
     std::function<bool(Touch&)> onTouchBegan;
     std::function<void(Touch&)> onTouchMoved;
@@ -22,19 +22,19 @@ public:
     bool swallowTouches = false;
     bool enabled = true;
 
-private:
+  private:
     TouchListener() = default;
 };
 
 /// Reports key presses and releases.
 class KeyboardListener : public Ref {
-public:
+  public:
     static RefPtr<KeyboardListener> create() { return RefPtr<KeyboardListener>(new KeyboardListener); }
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
     bool enabled = true;
 
-private:
+  private:
     KeyboardListener() = default;
 };
 
@@ -42,7 +42,7 @@ private:
 /// they were added). Listeners added while an event is dispatched join after it; removed ones
 /// get no further events at once.
 class EventDispatcher {
-public:
+  public:
     void addTouchListener(RefPtr<TouchListener> l, int fixedPriority);
     void addKeyboardListener(RefPtr<KeyboardListener> l, int fixedPriority);
     void removeListener(const Ref* listener);
@@ -60,7 +60,7 @@ public:
     void keyReleased(KeyCode key);
     void clear();
 
-private:
+  private:
     struct TouchEntry {
         RefPtr<TouchListener> listener;
         int priority;
@@ -77,6 +77,8 @@ private:
         Touch touch;
         std::vector<RefPtr<TouchListener>> claimers;  // served while their entry is not removed
     };
+    template <class Entries, class Entry>
+    void addEntry(Entries& active, Entries& pending, Entry entry);
     void finishTouch(int id, Vec2 location, bool cancelled);
     bool isLive(const TouchListener* l) const;
     void beginDispatch() { ++depth_; }
@@ -95,9 +97,10 @@ private:
 /// A registration that removes its listener when destroyed: keep it as a member of the
 /// object that owns the handlers, so a listener never outlives the code it calls.
 class ListenerRegistration {
-public:
+  public:
     ListenerRegistration() = default;
-    ListenerRegistration(EventDispatcher* d, RefPtr<Ref> listener) : dispatcher_(d), listener_(std::move(listener)) {}
+    ListenerRegistration(EventDispatcher* d, RefPtr<Ref> listener)
+        : dispatcher_(d), listener_(std::move(listener)) {}
     ListenerRegistration(ListenerRegistration&& o) noexcept { *this = std::move(o); }
     ListenerRegistration& operator=(ListenerRegistration&& o) noexcept;
     ListenerRegistration(const ListenerRegistration&) = delete;
@@ -106,7 +109,7 @@ public:
     void reset();
     bool active() const { return listener_ != nullptr; }
 
-private:
+  private:
     EventDispatcher* dispatcher_ = nullptr;
     RefPtr<Ref> listener_;
 };
