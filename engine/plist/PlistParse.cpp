@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/plist/Plist.h"
+#include "engine/text/RealText.h"
 
 namespace eng::plist {
 namespace {
@@ -38,14 +39,21 @@ std::string_view withoutPlus(std::string_view s) {
     return (s.empty() || s.front() == '-' || s.front() == '+') ? std::string_view{} : s;
 }
 
-template <typename Number>
-std::optional<PlistValue> number(const XMLElement& e) {
+std::optional<PlistValue> integer(const XMLElement& e) {
     const std::string text = elementText(e);
     const std::string_view digits = withoutPlus(trimmed(text));
-    Number parsed{};
+    std::int64_t parsed{};
     const char* end = digits.data() + digits.size();
     const auto result = std::from_chars(digits.data(), end, parsed);
     if (digits.empty() || result.ec != std::errc() || result.ptr != end) return std::nullopt;
+    return PlistValue(parsed);
+}
+
+std::optional<PlistValue> real(const XMLElement& e) {
+    const std::string text = elementText(e);
+    const std::string_view digits = withoutPlus(trimmed(text));
+    double parsed{};
+    if (digits.empty() || readRealPrefix(digits, parsed) != digits.size()) return std::nullopt;
     return PlistValue(parsed);
 }
 
@@ -65,8 +73,8 @@ class Reader {
         if (named(e, "dict")) return dict(e, depth);
         if (named(e, "array")) return array(e, depth);
         if (named(e, "string")) return PlistValue(elementText(e));
-        if (named(e, "integer")) return number<std::int64_t>(e);
-        if (named(e, "real")) return number<double>(e);
+        if (named(e, "integer")) return integer(e);
+        if (named(e, "real")) return real(e);
         if (named(e, "true")) return PlistValue(true);
         if (named(e, "false")) return PlistValue(false);
         return std::nullopt;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/plist/Plist.h"
+#include "engine/text/RealText.h"
 
 namespace eng::plist {
 namespace {
@@ -46,7 +47,7 @@ std::string numberText(Number n) {
 std::string realText(double d) {
     if (std::isnan(d)) return "nan";
     if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
-    return numberText(d);  // shortest text that reads back to the same double
+    return eng::shortestRealText(d);  // shortest text that reads back to the same double
 }
 
 class Writer {

@@ -7,6 +7,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/plist/Plist.h"
 #include "engine/render/TextureCache.h"
+#include "engine/text/RealText.h"
 
 namespace eng {
 
@@ -25,10 +26,10 @@ bool parseNumbers(std::string_view text, std::vector<float>& out, std::size_t ex
             continue;
         }
         float v = 0;
-        auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), v);
-        if (ec != std::errc() || ptr == text.data() + i || !std::isfinite(v)) return false;
+        const std::size_t read = readRealPrefix(text.substr(i), v);
+        if (read == 0 || !std::isfinite(v)) return false;
         out.push_back(v);
-        i = static_cast<std::size_t>(ptr - text.data());
+        i += read;
         if (out.size() > expected) return false;
     }
     return out.size() == expected;
@@ -122,8 +123,8 @@ std::size_t SpriteFrameCache::addSpriteFramesFromData(std::string_view plistXml,
         if (!parsePlistVec(stringAt(*f, "sourceSize"), source)) source = rect.size;
         // Offsets and sizes beyond any texture the engine can hold are not a picture.
         constexpr float kLargest = 16384.0f;
-        if (std::fabs(offset.x) > kLargest || std::fabs(offset.y) > kLargest || source.x <= 0 || source.y <= 0 ||
-            source.x > kLargest || source.y > kLargest)
+        if (std::fabs(offset.x) > kLargest || std::fabs(offset.y) > kLargest || source.x <= 0 ||
+            source.y <= 0 || source.x > kLargest || source.y > kLargest)
             continue;
         Rect storedRect(rect.minX(), rect.minY(), stored.x, stored.y);
         frames_[name] = SpriteFrame::create(RefPtr<Texture>(tex), storedRect, rotated, offset, source);
