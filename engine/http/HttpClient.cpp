@@ -1,22 +1,17 @@
 #include "engine/http/HttpClient.h"
 
-#include <curl/curl.h>
+#include <mutex>
 
 #include "engine/base/MainThreadQueue.h"
-#include "engine/http/HttpWorker.h"
 
 namespace eng {
-namespace {
 
-// libcurl's global set-up is not thread-safe: it runs once, before the first worker starts.
-void initCurlOnce() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
-}
+struct HttpClient::State {
+    std::mutex mutex;
+    std::unique_ptr<HttpBackend> backend;
+};
 
-}  // namespace
-
-HttpClient::HttpClient() {
+HttpClient::HttpClient() : state_(std::make_unique<State>()) {
     // The queue must outlive the client: answers cut off at exit are still posted to it.
     MainThreadQueue::shared();
 }
@@ -33,24 +28,25 @@ HttpClient& HttpClient::shared() {
 void HttpClient::get(std::string url, HttpOptions options, HttpCallback onDone) {
     if (!onDone) onDone = [](const HttpResponse&) {};
     ++inFlight_;
-    std::lock_guard lock(mutex_);
-    if (!worker_) {
-        initCurlOnce();
-        auto worker = std::make_unique<HttpWorker>(
-            [this](HttpCallback done, HttpResponse r) { deliver(std::move(done), std::move(r)); });
-        if (worker->started()) worker_ = std::move(worker);
+    std::lock_guard lock(state_->mutex);
+    if (!state_->backend) {
+        auto backend = makePlatformHttpBackend();
+        if (backend && backend->usable()) state_->backend = std::move(backend);
     }
-    if (!worker_) return deliver(std::move(onDone), HttpResponse{});
-    worker_->enqueue({std::move(url), options, std::move(onDone)});
+    if (!state_->backend) return deliver(std::move(onDone), HttpResponse{});
+    state_->backend->start(std::move(url), options,
+                           [this, done = std::move(onDone)](const HttpResponse& answer) mutable {
+                               deliver(std::move(done), answer);
+                           });
 }
 
 void HttpClient::shutdown() {
-    std::unique_ptr<HttpWorker> stopping;
+    std::unique_ptr<HttpBackend> stopping;
     {
-        std::lock_guard lock(mutex_);
-        stopping.swap(worker_);
+        std::lock_guard lock(state_->mutex);
+        stopping.swap(state_->backend);
     }
-    stopping.reset();  // joins the thread; answers what was cut off
+    if (stopping) stopping->shutdown();  // answers what was cut off
 }
 
 void HttpClient::deliver(HttpCallback onDone, HttpResponse response) {

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,9 +26,23 @@ struct HttpOptions {
 /// The handler of a GET's answer; runs on the main thread.
 using HttpCallback = std::function<void(const HttpResponse&)>;
 
-class HttpWorker;
+/// How a build performs GETs: libcurl on a worker thread on the desktop, the browser's fetch
+/// on the web. Each started request is finished exactly once, from any thread, never inside
+/// start(); the client hands the answer to the main thread.
+class HttpBackend {
+  public:
+    virtual ~HttpBackend() = default;
+    /// False when the back end cannot work at all (every request then fails at once).
+    virtual bool usable() const = 0;
+    virtual void start(std::string url, HttpOptions options, HttpCallback finished) = 0;
+    /// Cuts off every request still in progress, finishing each with ok == false.
+    virtual void shutdown() = 0;
+};
 
-/// Asynchronous HTTP GET on one worker thread (libcurl), answers delivered on the main thread.
+/// The build's back end (the source file that defines it is chosen by the build).
+std::unique_ptr<HttpBackend> makePlatformHttpBackend();
+
+/// Asynchronous HTTP GET, answers delivered on the main thread.
 ///
 /// Every get() is answered exactly once, always from MainThreadQueue::drain() and never inside
 /// get(). Only http and https are allowed, for the first URL and for redirects (at most 3); TLS
@@ -44,12 +57,12 @@ class HttpClient {
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    /// Starts fetching `url`; `onDone` receives the answer during a later drain. The worker
-    /// thread starts on the first call (and again after shutdown()). Thread-safe.
+    /// Starts fetching `url`; `onDone` receives the answer during a later drain. The back end
+    /// starts on the first call (and again after shutdown()). Thread-safe on the desktop.
     void get(std::string url, HttpOptions options, HttpCallback onDone);
 
-    /// Stops and joins the worker. Requests still queued or in progress are cut off and answered
-    /// with ok == false (through the main-thread queue, like any answer). Safe to call twice.
+    /// Stops the back end. Requests still queued or in progress are cut off and answered with
+    /// ok == false (through the main-thread queue, like any answer). Safe to call twice.
     void shutdown();
 
     /// Requests accepted by get() whose answer has not been posted to the main thread yet.
@@ -59,8 +72,8 @@ class HttpClient {
     HttpClient();
     void deliver(HttpCallback onDone, HttpResponse response);
 
-    std::mutex mutex_;
-    std::unique_ptr<HttpWorker> worker_;
+    struct State;
+    std::unique_ptr<State> state_;
     std::atomic<std::size_t> inFlight_{0};
 };
 
