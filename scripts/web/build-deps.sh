@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Builds the web build's libraries (SDL2, SDL2_image, freetype, SDL2_ttf, SDL2_mixer, tinyxml2)
+# with Emscripten from Debian's own source packages, the same versions as the desktop's -dev
+# packages, and installs them with nlohmann-json's headers into one prefix.
+#
+# The prefix is cached outside the clone, keyed on this recipe, the compiler and the source
+# versions, so a second run on the same machine is instant and any change rebuilds.
+# Prints the prefix's path on its last line of standard output.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+cache_root="${TESSELLON_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tessellon/web-deps}"
+jobs="${TESSELLON_WEB_DEPS_JOBS:-$(nproc)}"
+
+# Source package, and the installed desktop package whose source version is built.
+packages=(
+  "libsdl2 libsdl2-dev"
+  "libsdl2-image libsdl2-image-dev"
+  "freetype libfreetype-dev"
+  "libsdl2-ttf libsdl2-ttf-dev"
+  "libsdl2-mixer libsdl2-mixer-dev"
+  "tinyxml2 libtinyxml2-dev"
+)
+
+source_version() {
+  dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null
+}
+
+versions=""
+for entry in "${packages[@]}"; do
+  read -r src bin <<<"$entry"
+  v="$(source_version "$bin")"
+  [ -n "$v" ] || { echo "build-deps: $bin is not installed (run scripts/setup.sh)" >&2; exit 1; }
+  versions+="$src=$v "
+done
+versions+="nlohmann-json3=$(source_version nlohmann-json3-dev)"
+
+key="$( { cat "$0"; emcc --version 2>/dev/null | head -1; echo "$versions"; } | sha256sum | cut -c1-16)"
+prefix="$cache_root/$key"
+if [ -f "$prefix/.complete" ]; then
+  echo "build-deps: cached in $prefix" >&2
+  echo "$prefix"
+  exit 0
+fi
+
+work="$cache_root/work-$key"
+rm -rf "$work" "$prefix"
+mkdir -p "$work/sources" "$work/apt/lists/partial" "$work/apt/sources.d" "$prefix"
+export NODE_PATH=/usr/share/nodejs
+
+# A private deb-src list mirroring the system's own sources, so the system's apt configuration
+# stays untouched.
+{
+  awk '
+    /^Types:/ { print "Types: deb-src"; next }
+    { print }
+  ' /etc/apt/sources.list.d/debian.sources
+} >"$work/apt/sources.d/debian-src.sources"
+apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/sources.d"
+          -o "Dir::State::Lists=$work/apt/lists" -o Debug::NoLocking=1)
+echo "build-deps: fetching Debian sources ($versions)" >&2
+apt-get "${apt_opts[@]}" update -qq >&2
+(
+  cd "$work/sources"
+  for entry in "${packages[@]}"; do
+    read -r src bin <<<"$entry"
+    apt-get "${apt_opts[@]}" source -qq --download-only "$src=$(source_version "$bin")" >&2
+    tarball="$(ls "${src}"_*.orig.tar.* | head -1)"
+    mkdir -p "$src"
+    tar -xf "$tarball" -C "$src" --strip-components=1
+  done
+) 2>&1 | grep -v 'unsandboxed' >&2 || true
+
+build() {  # build <source dir name> <cmake options...>
+  local src="$1"
+  shift
+  echo "build-deps: building $src" >&2
+  emcmake cmake -S "$work/sources/$src" -B "$work/build/$src" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    "$@" >"$work/build-$src.log" 2>&1 || { tail -40 "$work/build-$src.log" >&2; exit 1; }
+  ninja -C "$work/build/$src" -j "$jobs" install >>"$work/build-$src.log" 2>&1 ||
+    { tail -40 "$work/build-$src.log" >&2; exit 1; }
+}
+
+build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+build libsdl2-image -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+  -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF
+build freetype -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
+  -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
+build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+build libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF \
+  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF \
+  -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_SNDFILE=OFF -DSDL2MIXER_MOD_MODPLUG=OFF \
+  -DSDL2MIXER_MOD_XMP=OFF -DSDL2MIXER_MIDI_FLUIDSYNTH=OFF -DSDL2MIXER_MIDI_TIMIDITY=OFF
+build tinyxml2 -Dtinyxml2_BUILD_TESTING=OFF
+
+# Header-only: copied, because pointing CMake at /usr/share/cmake would add /usr/include
+# (the host's glibc headers) to the web build's include path.
+mkdir -p "$prefix/include" "$prefix/share/cmake"
+cp -r /usr/include/nlohmann "$prefix/include/"
+cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+
+echo "$versions" >"$prefix/.versions"
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "build-deps: installed in $prefix" >&2
+echo "$prefix"
