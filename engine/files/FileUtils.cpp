@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <system_error>
 
@@ -22,6 +23,7 @@ struct FileState {
     std::mutex mutex;
     fs::path writableOverride;
     std::vector<fs::path> resourceDirs;
+    std::function<void(const fs::path&)> writeCompleted;
 };
 
 FileState& state() {
@@ -187,17 +189,32 @@ std::optional<std::string> FileUtils::readFile(const fs::path& p, std::size_t ma
 
 bool FileUtils::writeFileAtomic(const fs::path& p, std::string_view bytes) {
     if (p.empty() || !p.has_filename()) return false;
-    std::lock_guard lock(atomicWriteMutex);
-    fs::path temp = p;
-    temp += temporarySuffix(::getpid());
-    if (!writeTempFile(temp, bytes) || ::rename(temp.c_str(), p.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
+    {
+        std::lock_guard lock(atomicWriteMutex);
+        fs::path temp = p;
+        temp += temporarySuffix(::getpid());
+        if (!writeTempFile(temp, bytes) || ::rename(temp.c_str(), p.c_str()) != 0) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+        const fs::path parent = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+        syncDirectory(parent);
+        removeStaleTemporaries(parent, p);
     }
-    const fs::path parent = p.parent_path().empty() ? fs::path(".") : p.parent_path();
-    syncDirectory(parent);
-    removeStaleTemporaries(parent, p);
+    std::function<void(const fs::path&)> hook;
+    {
+        FileState& s = state();
+        std::lock_guard lock(s.mutex);
+        hook = s.writeCompleted;
+    }
+    if (hook) hook(p);
     return true;
+}
+
+void FileUtils::setWriteCompletedHook(std::function<void(const fs::path&)> hook) {
+    FileState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.writeCompleted = std::move(hook);
 }
 
 void FileUtils::setSimulateWriteFailure(bool fail) {

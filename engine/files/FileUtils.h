@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ class FileUtils {
     /// `p` left by writers that were killed (their process no longer runs) are removed.
     /// Thread-safe.
     static bool writeFileAtomic(const std::filesystem::path& p, std::string_view bytes);
+
+    /// Called after each successful atomic write with the file's path, on the writing thread
+    /// (the web build copies the writable folder to the browser's storage from here). Null:
+    /// nothing is called.
+    static void setWriteCompletedHook(std::function<void(const std::filesystem::path&)> hook);
 
     /// Test hook: while set, writeFileAtomic stops after writing part of the temporary file
     /// (as a full disk or a crash would) and fails, leaving the old file intact.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "engine/files/FileUtils.h"
 #include "support/TempDir.h"
@@ -198,6 +199,28 @@ TEST_F(AtomicWrite, ReadOnlyDirectoryKeepsTheOldFile) {
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(FileUtils::writeFileAtomic(locked / "save.plist", "new"));
     EXPECT_EQ(readText(locked / "save.plist"), "old");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WriteCompletedHook, CalledOnceAfterEachWholeWriteAndNeverAfterAFailedOne) {
+    TempDir dir;
+    std::vector<std::filesystem::path> completed;
+    FileUtils::setWriteCompletedHook([&](const std::filesystem::path& p) {
+        // The file is already in place when the hook runs.
+        EXPECT_TRUE(FileUtils::readFile(p, 100).has_value());
+        completed.push_back(p);
+    });
+    EXPECT_TRUE(FileUtils::writeFileAtomic(dir.path() / "a.plist", "one"));
+    FileUtils::setSimulateWriteFailure(true);
+    EXPECT_FALSE(FileUtils::writeFileAtomic(dir.path() / "a.plist", "two"));
+    FileUtils::setSimulateWriteFailure(false);
+    EXPECT_FALSE(FileUtils::writeFileAtomic(dir.path() / "missing" / "b.plist", "three"));
+    FileUtils::setWriteCompletedHook(nullptr);
+    EXPECT_TRUE(FileUtils::writeFileAtomic(dir.path() / "a.plist", "four"));
+    EXPECT_EQ(completed, std::vector<std::filesystem::path>{dir.path() / "a.plist"});
 }
 
 }  // namespace
