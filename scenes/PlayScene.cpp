@@ -200,8 +200,8 @@ void PlayScene::handlePauseGame() {
     addChild(PopupLayer::createPopup(ccPopupPause, false));
 }
 
-void PlayScene::onKeyReleased(eng::KeyCode) {
-    if (getChildByTag(PopupLayer::kTag) || gameOverFlag()) return;
+void PlayScene::onKeyReleased(eng::KeyCode key) {
+    if (key != eng::KeyCode::Back || getChildByTag(PopupLayer::kTag) || gameOverFlag()) return;
     addChild(PopupLayer::createPopup(ccPopupPause, false));
 }
 

@@ -64,6 +64,24 @@ eng::Size DesktopWindowView::getFrameSize() const {
     return windowSizePoints();
 }
 
+bool DesktopWindowView::isFullScreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void DesktopWindowView::toggleFullScreen() {
+    if (!window_) return;
+    const bool leaving = isFullScreen();
+    if (!leaving) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        eng::log::write(eng::log::Level::Error, "desktop",
+                        std::string("cannot switch full screen: ") + SDL_GetError());
+        return;
+    }
+    // Not every video driver gives the window its earlier size back by itself.
+    if (leaving && windowedWidth_ > 0 && windowedHeight_ > 0)
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+}
+
 eng::Size DesktopWindowView::windowSizePoints() const {
     int w = 0, h = 0;
     if (window_) SDL_GetWindowSize(window_, &w, &h);

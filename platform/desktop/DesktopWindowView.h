@@ -30,6 +30,10 @@ class DesktopWindowView : public eng::View {
     eng::Size windowSizePoints() const;
     SDL_Window* sdlWindow() const { return window_; }
     WindowRenderer& windowRenderer() { return *renderer_; }
+    /// Full screen on the window's display, or back to the window it was. The design area is
+    /// fitted to whatever the window then measures, as after a resize.
+    void toggleFullScreen();
+    bool isFullScreen() const;
     /// The renderer the window really got (after any fallback).
     RendererKind rendererKind() const { return kind_; }
 
@@ -40,6 +44,7 @@ class DesktopWindowView : public eng::View {
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowRenderer> renderer_;  // destroyed before the window it draws into
     RendererKind kind_ = RendererKind::Software;
+    int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to come back to from full screen
 };
 
 }  // namespace tessellon::desktop

@@ -14,6 +14,10 @@ namespace tessellon::desktop {
 namespace {
 // Long enough to cost nothing, short enough that a quit is never missed for long.
 constexpr int kBackgroundWaitMs = 500;
+
+bool isFullScreenKey(const SDL_Event& event) {
+    return (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.keysym.sym == SDLK_F11;
+}
 }  // namespace
 
 FrameLoop::FrameLoop(eng::Director& director, eng::Application& app, DesktopWindowView& window)
@@ -63,6 +67,15 @@ void FrameLoop::handleEvent(const SDL_Event& event) {
     }
     if (event.type == SDL_WINDOWEVENT) {
         handleWindowEvent(event.window);
+        return;
+    }
+    // The window's own key: the game never sees it.
+    if (isFullScreenKey(event)) {
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+            input_.cancelAll();
+            window_.toggleFullScreen();
+            director_.forceRedraw();
+        }
         return;
     }
     if (!background_) input_.handle(event, window_, window_.windowSizePoints());

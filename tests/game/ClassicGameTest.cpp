@@ -368,6 +368,9 @@ TEST_F(ClassicGameTest, PauseOpensOnePopupAndTheBackKeyNoSound) {
 TEST_F(ClassicGameTest, BackKeyOpensThePausePopupWithoutSound) {
     startMode(GameMode::Classic);
     clearSounds();
+    keyOther();  // only the back key pauses
+    step();
+    EXPECT_EQ(game()->getChildByTag(PopupLayer::kTag), nullptr);
     keyBack();
     keyBack();
     EXPECT_NE(game()->getChildByTag(PopupLayer::kTag), nullptr);

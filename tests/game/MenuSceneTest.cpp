@@ -197,6 +197,9 @@ TEST_F(MenuSceneTest, TheRatingAnswerIsActedOnWhileTheMenuIsUpAndDroppedOnceItHa
 }
 
 TEST_F(MenuSceneTest, TheBackKeyOpensOneExitQuestionHoweverOftenItIsPressed) {
+    keyOther();
+    step();
+    EXPECT_EQ(popupCount(menu()), 0) << "only the back key asks";
     keyBack();
     step();
     keyBack();

@@ -111,6 +111,10 @@ void GameFixture::keyBack() {
     eng::Director::shared().eventDispatcher().keyReleased(eng::KeyCode::Back);
 }
 
+void GameFixture::keyOther() {
+    eng::Director::shared().eventDispatcher().keyReleased(eng::KeyCode::Other);
+}
+
 eng::Scene* GameFixture::runningScene() const {
     return eng::Director::shared().getRunningScene();
 }

@@ -49,6 +49,8 @@ class GameFixture : public ::testing::Test {
     /// Down at `from`, moves in `steps` frames to `to`, up there.
     void drag(eng::Vec2 from, eng::Vec2 to, int steps = 8, int id = 0);
     void keyBack();
+    /// A key that is not the back key (a letter, F11, ...).
+    void keyOther();
 
     eng::Scene* runningScene() const;
     /// The running scene's layer (its first child that is a layer).
