@@ -8,8 +8,10 @@
 #include "engine/files/FileUtils.h"
 #include "engine/plist/DictionaryFile.h"
 #include "scenes/GameScene.h"
+#include "services/DownloadLinkImageGame.h"
 #include "services/GameKeys.h"
 #include "support/PlayFixture.h"
+#include "ui/MenuScene.h"
 #include "ui/PopupLayer.h"
 
 namespace tessellon {
@@ -396,6 +398,34 @@ TEST_F(ClassicGameTest, EveryMoveIsSavedAndARestartResumesIt) {
     EXPECT_EQ(occupancyPicture(), board);
     EXPECT_EQ(game()->getScoreGame(), score);
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(game()->getTraySlot(n)->getTypeItemGame(), tray[n - 1]);
+}
+
+TEST_F(ClassicGameTest, TheUpdateSwitchReplacesARunningGameWhoseSaveStaysResumable) {
+    startMode(GameMode::Classic);
+    dropPiece(1, 4, 4);
+    advance(0.5);
+    const std::string board = occupancyPicture();
+    const int score = game()->getScoreGame();
+
+    eng::HttpResponse on;
+    on.ok = true;
+    on.status = 200;
+    on.body = {'t', 'r', 'u', 'e'};
+    DownloadLinkImageGame::getInstance()->onFileTxtUpdateGame(on);
+    step(2);
+    auto* menu = layerAs<MenuScene>();
+    ASSERT_NE(menu, nullptr) << "the update screen";
+    auto* notice = dynamic_cast<PopupLayer*>(menu->getChildByTag(PopupLayer::kTag));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getKind(), ccPopupUpdate);
+    EXPECT_EQ(setting(keys::kSavedClassic), 1);
+
+    restart();
+    ManagerGame::IsPuzzleGame = true;
+    startMode(GameMode::Classic);
+    EXPECT_TRUE(game()->getIsResumedGame());
+    EXPECT_EQ(occupancyPicture(), board);
+    EXPECT_EQ(game()->getScoreGame(), score);
 }
 
 TEST_F(ClassicGameTest, InstanceReadsAsNoneOnceItsLayerIsGone) {

@@ -190,6 +190,13 @@ TEST_F(GameOverPopupTest, NewGameStartsAFreshClassicGameWithoutAnAdvertisement) 
     EXPECT_EQ(setting(keys::kHighScoreClassic), 70);
 }
 
+TEST_F(GameOverPopupTest, ItsLeaderboardButtonOpensTheLeaderboard) {
+    loseClassicGame(70, 0);
+    tap({240, 400 - 151});
+    EXPECT_EQ(messageNames(), Strings{"submitHighScoreLeaderboard"});
+    EXPECT_NE(popup(), nullptr) << "the popup stays";
+}
+
 TEST_F(GameOverPopupTest, GoingHomeAfterTheGameOverAdvertisementAsksForNoOther) {
     loseClassicGame(70, 0);
     tap(kHome);

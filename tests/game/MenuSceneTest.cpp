@@ -214,6 +214,16 @@ TEST_F(MenuSceneTest, TheBackKeyOpensOneExitQuestionHoweverOftenItIsPressed) {
     EXPECT_EQ(popup->getLocalZOrder(), PopupLayer::kZOrder);
 }
 
+TEST_F(MenuSceneTest, TheExitButtonOpensTheExitQuestion) {
+    tap({102, 165});
+    advance(0.6);
+    auto* popup = dynamic_cast<PopupLayer*>(menu()->getChildByTag(PopupLayer::kTag));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getKind(), ccPopupExit);
+    tap({102, 165});
+    EXPECT_EQ(popupCount(menu()), 1) << "the question takes every touch";
+}
+
 TEST_F(MenuSceneTest, TheSoundSwitchTurnsBothVolumesOffAndOnAndItsStateOutlivesTheMenu) {
     const eng::Vec2 soundSwitch{378, 165};
     auto& audio = eng::AudioEngine::shared();

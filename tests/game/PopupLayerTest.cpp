@@ -379,6 +379,13 @@ TEST_F(PausePopupTest, HomeStoresTheBeatenHighScoreAndTheMenuAsksForTheAdvertise
     }
 }
 
+TEST_F(PausePopupTest, ItsLeaderboardButtonOpensTheLeaderboard) {
+    startAndPause();
+    tap({240, 400 - 130});
+    EXPECT_EQ(messageNames(), Strings{"submitHighScoreLeaderboard"});
+    EXPECT_NE(popup(), nullptr) << "the popup stays";
+}
+
 TEST_F(PausePopupTest, ItsSoundSwitchActsAtOnceAndTheMenuShowsTheSameState) {
     startAndPause();
     tap(kPauseSound);

@@ -628,5 +628,117 @@ TEST_F(SurvivalGameTest, EndingOrResettingOneModeLeavesTheOtherResumable) {
     EXPECT_TRUE(layerAs<GameScene>()->getIsResumedGame());
 }
 
+
+// What the classic game guarantees, held in survival too.
+class SurvivalAsClassicTest : public SurvivalGameTest {};
+
+TEST_F(SurvivalAsClassicTest, ADropThatDoesNotFitLeavesTheCountdownsAndTheMoveCounterAlone) {
+    prepareSavedGame(GameMode::Survival, withBombs(savedGame(kEmpty, {0, 0, 0}), {{4, 4, 7}}));
+    startProbe();
+    singleAt(1, 1);
+    singleAt(2, 2);
+    ASSERT_EQ(probe()->getMoveCounter(), 2);
+    ASSERT_EQ(bombsShowing(5), 1);
+    const SavedGame before = readSavedGame(GameMode::Survival);
+    clearSounds();
+
+    probe()->putInSlot(1, kShapeSingle);
+    dropPiece(1, 4, 4);  // onto the bomb
+    advance(0.5);
+    EXPECT_EQ(sounds(), (Strings{"click_brick.wav", "block_return.wav"}));
+    EXPECT_EQ(probe()->getMoveCounter(), 2);
+    EXPECT_EQ(bombsShowing(5), 1);
+    EXPECT_EQ(readSavedGame(GameMode::Survival).cells, before.cells);
+}
+
+TEST_F(SurvivalAsClassicTest, TheExplodingMoveRefillsNothingAndPlacesNoBombEvenOnAFifthMove) {
+    BoardPicture board(10, "");
+    board[0] = "1.1.1.1.1.";  // ordinary bricks a new bomb could take
+    prepareSavedGame(GameMode::Survival, withBombs(savedGame(board, {0, 0, 0}), {{4, 4, 5}}));
+    startProbe();
+    for (auto [column, row] : std::vector<std::pair<int, int>>{{1, 1}, {3, 3}, {5, 5}, {7, 7}})
+        singleAt(column, row);
+    ASSERT_EQ(probe()->getMoveCounter(), 4);
+    ASSERT_EQ(bombsShowing(1), 1);
+    probe()->putInSlot(1, kShapeSingle);
+    ItemShapeGame* middle = scene()->getTraySlot(2);
+    ItemShapeGame* right = scene()->getTraySlot(3);
+
+    dropPiece(1, 2, 6);  // the fifth move: the bomb reaches 0
+    advance(0.3);
+    EXPECT_TRUE(SurvivalScene::isGameOver);
+    EXPECT_EQ(scene()->getTraySlot(1), nullptr) << "no shift";
+    EXPECT_EQ(scene()->getTraySlot(2), middle);
+    EXPECT_EQ(scene()->getTraySlot(3), right) << "no new piece";
+    EXPECT_EQ(bombsShowing(9), 0) << "no new bomb";
+    EXPECT_EQ(activeInPool(), 1);
+}
+
+TEST_F(SurvivalAsClassicTest, AResumedGameWithNoMoveLeftEndsOnceAndTheNextEntryDealsANewGame) {
+    setSetting(keys::kHighScoreSurvival, 10);
+    setSetting(keys::kHighScoreClassic, 7);
+    resume(savedGame(BoardPicture(10, "0.0.0.0.0."), {18, 18, 18}, 40));
+    EXPECT_EQ(game()->getHighScoreLabel()->getString(), "10");
+    EXPECT_TRUE(SurvivalScene::isGameOver);
+    EXPECT_EQ(setting(keys::kSavedSurvival), 0);
+    clearSounds();
+    clearMessages();
+    advance(4.0);
+    EXPECT_EQ(count(sounds(), "gameover.wav"), 1);
+    EXPECT_EQ(messageNames(), (Strings{"showAdFullScreen"}));
+    int popups = 0;
+    for (const auto& child : game()->getChildren()) popups += child->getTag() == PopupLayer::kTag;
+    EXPECT_EQ(popups, 1);
+    EXPECT_NE(popup()->getViewButton(), nullptr) << "no bomb exploded";
+    EXPECT_EQ(setting(keys::kHighScoreSurvival), 40);
+    EXPECT_EQ(setting(keys::kHighScoreClassic), 7);
+
+    startMode(GameMode::Survival);
+    EXPECT_FALSE(game()->getIsResumedGame());
+    EXPECT_FALSE(SurvivalScene::isGameOver);
+    EXPECT_EQ(game()->getScoreGame(), 0);
+}
+
+TEST_F(SurvivalAsClassicTest, TheBestShownIsTheSurvivalHighScore) {
+    setSetting(keys::kHighScoreSurvival, 1250);
+    setSetting(keys::kHighScoreClassic, 77);
+    startMode(GameMode::Survival);
+    EXPECT_EQ(game()->getHighScoreLabel()->getString(), "1250");
+    EXPECT_EQ(game()->getHighScoreLabel()->getTextColor(), (eng::Color4B{255, 215, 0, 255}));
+    EXPECT_EQ(game()->getHeightScoreGame(), 1250);
+}
+
+TEST_F(SurvivalAsClassicTest, PauseThenHomeOrNewGameStoresABeatenSurvivalScore) {
+    constexpr eng::Vec2 kPauseButton{426, 754};
+    constexpr eng::Vec2 kNewGame{240, 400 - 32};
+    constexpr eng::Vec2 kHome{240 - 90, 400 - 130};
+    constexpr eng::Vec2 kResetYes{240 - 88, 400 - 62};
+    struct Case {
+        const char* name;
+        std::vector<eng::Vec2> taps;
+        bool resumesAfter;
+    };
+    for (const Case& c : {Case{"home", {kHome}, true}, Case{"new game", {kNewGame, kResetYes}, false}}) {
+        SCOPED_TRACE(c.name);
+        setSetting(keys::kHighScoreSurvival, 100);
+        setSetting(keys::kHighScoreClassic, 5);
+        resume(savedGame(kEmpty, {0, 1, 5}, 120));
+        tap(kPauseButton);
+        advance(0.6);
+        ASSERT_NE(popup(), nullptr);
+        for (eng::Vec2 p : c.taps) tap(p);
+        EXPECT_EQ(setting(keys::kHighScoreSurvival), 120);
+        EXPECT_EQ(setting(keys::kHighScoreClassic), 5);
+        advance(0.6);
+        if (c.resumesAfter) {
+            ASSERT_EQ(game(), nullptr) << "on the menu";
+            startMode(GameMode::Survival);
+        }
+        ASSERT_NE(game(), nullptr);
+        EXPECT_EQ(game()->getIsResumedGame(), c.resumesAfter);
+        EXPECT_EQ(game()->getScoreGame(), c.resumesAfter ? 120 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace tessellon

@@ -529,6 +529,36 @@ TEST_F(TutorialTest, EachStepLaysOutItsPieceFrameAndDarkening) {
     }
 }
 
+// The bricks each step draws, rows from the top, as the design's tables give them: the digit
+// is the colour, '.' no brick (the gap included).
+const BoardPicture kStepColours[3] = {
+    {"..33333...", "..55552...", "..55555...", "..33333...", "..........", "..33333...", "..12221...",
+     "..12221...", "..12221...", "..15551..."},
+    {"..........", "..........", "..........", "1555.22545", "1135.22521", "1123.22113", "1253.33333",
+     "..........", "..........", ".........."},
+    {"....00....", "....00....", "....00....", "....00....", "3333..3333", "3333..3333", "....00....",
+     "....00....", "....00....", "....00...."},
+};
+
+TEST_F(TutorialTest, EachStepDrawsItsBricksInTheirColours) {
+    startFromMenu(GameMode::Classic);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("step " + std::to_string(n));
+        if (n > 1) solveStep();
+        ASSERT_EQ(tutorial()->getTutorialStep(), n);
+        BoardPicture drawn;
+        for (int row = 9; row >= 0; --row) {
+            std::string line;
+            for (int column = 0; column < 10; ++column) {
+                const ItemBrick* brick = tutorial()->getBrickGrid()[column][row];
+                line += brick ? static_cast<char>('0' + brick->getIndexItemBrick()) : '.';
+            }
+            drawn.push_back(line);
+        }
+        EXPECT_EQ(joined(drawn), joined(kStepColours[n - 1]));
+    }
+}
+
 // Where the hand and the circle are, and how big, a given time into their loop: press
 // (0.45 s), travel to the gap (0.65 s), lift (0.45 s), return (0.4 s), 1.95 s a round.
 struct HandPose {
