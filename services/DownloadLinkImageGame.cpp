@@ -5,6 +5,7 @@
 
 #include "engine/render/TextureCache.h"
 #include "services/PictureHeader.h"
+#include "services/RemoteUrlPolicy.h"
 #include "ui/Navigator.h"
 
 #ifndef TESSELLON_REMOTE_BASE_URL
@@ -27,23 +28,11 @@ std::uint64_t g_generation = 0;
 bool g_baseOverridden = false;
 std::string g_overriddenBase;
 
-bool hasOnlyUrlCharacters(std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7f || c == '?' || c == '#') return false;
-    }
-    return true;
-}
-
-// An http or https URL with a host, without blanks, control characters, query or fragment,
-// and without trailing slashes; empty when the text is anything else.
+// The base as the requests use it (without trailing slashes), or empty when the policy
+// refuses it.
 std::string acceptedBase(std::string_view url) {
-    std::size_t schemeLength = 0;
-    if (url.starts_with("http://")) schemeLength = 7;
-    if (url.starts_with("https://")) schemeLength = 8;
-    if (schemeLength == 0 || !hasOnlyUrlCharacters(url)) return {};
-    while (url.size() > schemeLength && url.back() == '/') url.remove_suffix(1);
-    if (url.size() == schemeLength || url[schemeLength] == '/') return {};
+    if (!remote_url::isAllowedBaseUrl(url)) return {};
+    while (url.ends_with('/') && !url.ends_with("://")) url.remove_suffix(1);
     return std::string(url);
 }
 
@@ -98,6 +87,10 @@ bool DownloadLinkImageGame::setBaseUrl(const std::string& url) {
     g_baseOverridden = true;
     g_overriddenBase = acceptedBase(url);
     return !g_overriddenBase.empty();
+}
+
+std::string DownloadLinkImageGame::builtInBaseUrl() {
+    return TESSELLON_REMOTE_BASE_URL;
 }
 
 const std::string& DownloadLinkImageGame::baseUrl() {

@@ -15,9 +15,12 @@ class DownloadLinkImageGame : public eng::Node {
   public:
     /// The single instance; the first call makes it and sends the three text requests.
     static DownloadLinkImageGame* getInstance();
-    /// The base URL (http or https, no trailing slash needed); set before the first getInstance().
-    /// Anything else than an http or https URL is refused and leaves the base empty.
+    /// The base URL (no trailing slash needed); set before the first getInstance(). Only what
+    /// remote_url::isAllowedBaseUrl accepts (https, or http on a loopback address) is taken;
+    /// anything else is refused and leaves the base empty, so nothing is fetched.
     static bool setBaseUrl(const std::string& url);
+    /// The base URL the build was configured with (TESSELLON_REMOTE_BASE_URL), unchecked.
+    static std::string builtInBaseUrl();
     static const std::string& baseUrl();
     /// Forgets the instance and its picture (tests: a new run of the app).
     static void resetForTesting();

@@ -1,5 +1,8 @@
 #include "engine/http/HttpTransfer.h"
 
+#include <strings.h>
+
+#include <cstring>
 #include <utility>
 
 namespace eng {
@@ -7,11 +10,26 @@ namespace {
 
 constexpr std::size_t kMaxUrlBytes = std::size_t{16} * 1024;
 
+// Called before every request on a connection, the first and each redirect's.
+int checkPeer(void* self, char* primaryIp, char*, int, int) {
+    auto* transfer = static_cast<HttpTransfer*>(self);
+    const char* scheme = nullptr;
+    curl_easy_getinfo(transfer->handle(), CURLINFO_SCHEME, &scheme);
+    const bool secure = scheme && strcasecmp(scheme, "https") == 0;
+    return secure || isLoopbackAddress(primaryIp ? primaryIp : "") ? CURL_PREREQFUNC_OK
+                                                                   : CURL_PREREQFUNC_ABORT;
+}
+
 long orDefault(long value, long fallback) {
     return value > 0 ? value : fallback;
 }
 
 }  // namespace
+
+bool isLoopbackAddress(std::string_view ip) {
+    if (ip.starts_with("::ffff:")) ip.remove_prefix(7);  // an IPv4 address in IPv6 form
+    return ip.starts_with("127.") || ip == "::1";
+}
 
 HttpTransfer::HttpTransfer(HttpRequest request) : request_(std::move(request)), easy_(curl_easy_init()) {
     ready_ = easy_ && configure();
@@ -31,6 +49,10 @@ bool HttpTransfer::configure() {
     ok = ok && curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
     ok = ok && curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 3L) == CURLE_OK;
+    // Plain http only between this machine and itself, for the first URL and for every
+    // redirect: off the machine a network attacker could rewrite what comes back.
+    ok = ok && curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &checkPeer) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;

@@ -3,10 +3,14 @@
 #include <curl/curl.h>
 
 #include <string>
+#include <string_view>
 
 #include "engine/http/HttpClient.h"
 
 namespace eng {
+
+/// Whether `ip` (numeric, as libcurl reports a peer) is this machine: 127.0.0.0/8 or ::1.
+bool isLoopbackAddress(std::string_view ip);
 
 /// One GET waiting for, or inside, the worker.
 struct HttpRequest {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -13,7 +12,6 @@ namespace {
 
 // Longer values are refused rather than trusted: nothing sensible needs them.
 constexpr std::size_t kMaxPathLength = 4096;
-constexpr std::size_t kMaxUrlLength = 2048;
 
 enum class OptionId {
     Help,
@@ -68,32 +66,6 @@ std::string quoted(std::string_view s) {
     return out;
 }
 
-bool hasControlOrSpace(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x21 || u == 0x7f;
-    });
-}
-
-bool startsWithIgnoringCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    }
-    return true;
-}
-
-std::string checkUrl(std::string_view url) {
-    const std::string_view scheme = startsWithIgnoringCase(url, "https://")  ? "https://"
-                                    : startsWithIgnoringCase(url, "http://") ? "http://"
-                                                                             : "";
-    if (scheme.empty()) return "must start with http:// or https://";
-    if (url.size() == scheme.size()) return "names no host";
-    if (url.size() > kMaxUrlLength) return "is too long";
-    if (hasControlOrSpace(url)) return "contains spaces or control characters";
-    return {};
-}
-
 std::optional<RendererChoice> rendererNamed(std::string_view value) {
     if (value == "auto") return RendererChoice::Auto;
     if (value == "software") return RendererChoice::Software;
@@ -143,7 +115,7 @@ std::string applyValue(OptionId id, std::string_view name, std::string_view valu
         out.frames = frameCount(value);
         if (!out.frames) return invalid("expected a whole number from 1 to " + std::to_string(kMaxFrames));
     } else if (id == OptionId::RemoteBaseUrl) {
-        if (std::string why = checkUrl(value); !why.empty()) return invalid(why);
+        // Checked at start-up, where a refused address costs the remote switches, not the game.
         out.remoteBaseUrl = std::string(value);
     } else {
         if (value.size() > kMaxPathLength) return invalid("the path is too long");
@@ -246,7 +218,9 @@ std::string desktopHelpText() {
            "                         $XDG_DATA_HOME/tessellon\n"
            "  --resources DIR        look for pictures, sounds and fonts in DIR first\n"
            "  --bridge-log FILE      write the messages sent to the platform side to FILE\n"
-           "  --remote-base-url URL  fetch the remote switches from URL (http:// or https://)\n"
+           "  --remote-base-url URL  fetch the remote switches from URL: https://, or\n"
+           "                         http:// on a loopback address (127.x.x.x, localhost,\n"
+           "                         [::1])\n"
            "  --frames N             run N frames, then quit\n"
            "  --screenshot FILE      with --frames: save the last frame to FILE as PNG\n"
            "  --report-startup       print the milliseconds from start to the first frame\n"

@@ -23,7 +23,7 @@ struct DesktopOptions {
     std::filesystem::path dataDir;       // the player's data directory instead of the default one
     std::filesystem::path resourcesDir;  // searched before the built-in resource folders
     std::filesystem::path bridgeLog;     // where the message bridge writes what it sends
-    std::string remoteBaseUrl;           // http:// or https:// base of the remote switches
+    std::string remoteBaseUrl;           // base of the remote switches, as given (checked at start-up)
     std::optional<long> frames;          // run this many frames, then quit
     std::filesystem::path screenshot;    // with frames: the last frame as a PNG file
     bool reportStartup = false;          // print the time to the first presented frame

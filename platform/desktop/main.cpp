@@ -4,7 +4,7 @@
 #include "platform/desktop/DesktopGame.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/DesktopPlatformSide.h"
-#include "services/DownloadLinkImageGame.h"
+#include "platform/desktop/RemoteBaseUrl.h"
 #include "services/MessageBridge.h"
 
 int main(int argc, char** argv) {
@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
     DesktopPlatformSide platformSide(std::make_unique<SystemCommands>());
     tessellon::MessageBridge::shared().setReceiver(&platformSide);
     if (!parsed.options.bridgeLog.empty()) installBridgeLog(parsed.options.bridgeLog);
-    if (!parsed.options.remoteBaseUrl.empty())
-        tessellon::DownloadLinkImageGame::setBaseUrl(parsed.options.remoteBaseUrl);
+    applyRemoteBaseUrl(parsed.options.remoteBaseUrl);
     const int status = runDesktopGame(parsed.options);
     tessellon::MessageBridge::shared().setReceiver(nullptr);
     return status;

@@ -17,12 +17,24 @@ check_command_line() {
     [ "$out" = "tessellon 1.0.0" ] || fail "--version printed '$out'"
 
     local bad
-    for bad in --no-such-option --renderer=opengl --remote-base-url=ftp://host/ --frames; do
+    for bad in --no-such-option --renderer=opengl --frames; do
         out="$("$GAME_BINARY" "$bad" 2>&1 >/dev/null)"; status=$?
         [ "$status" = 2 ] || fail "$bad exited $status, not 2"
         grep -qF -- "${bad%%=*}" <<<"$out" || fail "$bad: the message does not name the option: $out"
         grep -qF -- "Try 'tessellon --help'." <<<"$out" || fail "$bad: no hint to --help: $out"
     done
+}
+
+# A remote base that is not https (nor http on this machine) is refused in one line, and the
+# game plays on without remote switches.
+check_refused_remote_base() {
+    local err="$E2E_TEMP/refused.err" status
+    timeout -k 5 60 "$GAME_BINARY" --data-dir "$E2E_TEMP/data-refused" --renderer=software \
+        --remote-base-url=http://files.example.com/tessellon --frames 10 >/dev/null 2>"$err"
+    status=$?
+    [ "$status" = 0 ] || fail "a refused --remote-base-url ended the game with status $status"
+    [ "$(grep -cxF -- "tessellon: --remote-base-url: only https URLs, or http on a loopback address" "$err")" = 1 ] ||
+        fail "a refused --remote-base-url gave no single line: $(cat "$err")"
 }
 
 check_live_window() {
@@ -56,6 +68,7 @@ check_own_screenshots() {
 
 check_command_line
 start_xvfb
+check_refused_remote_base
 check_live_window
 check_own_screenshots
 echo "PASS: smoke"

@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
 #include <chrono>
 #include <optional>
@@ -8,6 +12,7 @@
 
 #include "engine/base/MainThreadQueue.h"
 #include "engine/http/HttpClient.h"
+#include "engine/http/HttpTransfer.h"
 #include "support/LocalHttpServer.h"
 
 namespace {
@@ -195,6 +200,48 @@ TEST_F(HttpClientTest, FollowsAtMostThreeRedirects) {
     EXPECT_EQ(text(three), "arrived");
     EXPECT_FALSE(fetchNow(server.baseUrl() + "/r4").ok);
     EXPECT_FALSE(fetchNow(server.baseUrl() + "/to-ftp").ok) << "redirects stay on http and https";
+}
+
+// This machine's first IPv4 address off the loopback interface, or empty.
+std::string ownNetworkAddress() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return {};
+    std::string found;
+    for (const ifaddrs* a = list; a && found.empty(); a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || (a->ifa_flags & IFF_LOOPBACK) ||
+            !(a->ifa_flags & IFF_UP))
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) found = text;
+    }
+    freeifaddrs(list);
+    return found;
+}
+
+TEST(HttpLoopback, OnlyThisMachinesAddressesCount) {
+    for (const char* ip : {"127.0.0.1", "127.8.9.10", "::1", "::ffff:127.0.0.1"})
+        EXPECT_TRUE(eng::isLoopbackAddress(ip)) << ip;
+    for (const char* ip : {"", "10.0.0.1", "192.0.2.7", "::2", "128.0.0.1", "::ffff:10.0.0.1", "1.127.0.0"})
+        EXPECT_FALSE(eng::isLoopbackAddress(ip)) << ip;
+}
+
+TEST_F(HttpClientTest, PlainHttpNeverLeavesThisMachineNotEvenByARedirect) {
+    const std::string ip = ownNetworkAddress();
+    if (ip.empty()) GTEST_SKIP() << "this machine has no network address besides loopback";
+    LocalHttpServer everywhere(LocalHttpServer::Listen::EveryAddress);
+    const std::string offLoopback = "http://" + ip + ":" + std::to_string(everywhere.port());
+    everywhere.serve("/final", 200, "arrived");
+    everywhere.serveRedirect("/away", offLoopback + "/final");
+    everywhere.serveRedirect("/home", everywhere.baseUrl() + "/final");
+
+    EXPECT_TRUE(fetchNow(everywhere.baseUrl() + "/final").ok);
+    EXPECT_TRUE(fetchNow(everywhere.baseUrl() + "/home").ok) << "a redirect on this machine is followed";
+    EXPECT_FALSE(fetchNow(offLoopback + "/final").ok);
+    const HttpResponse away = fetchNow(everywhere.baseUrl() + "/away");
+    EXPECT_FALSE(away.ok);
+    EXPECT_TRUE(away.body.empty());
+    EXPECT_EQ(everywhere.requestCount("/final"), 2) << "no plain request went out to " << ip;
 }
 
 TEST_F(HttpClientTest, AnswersArriveOnlyThroughDrain) {

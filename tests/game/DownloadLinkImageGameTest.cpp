@@ -252,15 +252,17 @@ TEST_F(DownloadLinkImageGameTest, AnswersForAnEarlierRunAreDropped) {
     EXPECT_EQ(current->getLinkGame(), "");
 }
 
-TEST(DownloadLinkImageGameBaseUrl, OnlyPlainHttpOrHttpsBasesAreAccepted) {
+TEST(DownloadLinkImageGameBaseUrl, OnlyHttpsOrHttpOnThisMachineIsAccepted) {
     struct Case {
         const char* url;
         const char* base;
     };
     const Case cases[] = {
-        {"http://files.example.com", "http://files.example.com"},
         {"https://files.example.com/game/", "https://files.example.com/game"},
         {"https://127.0.0.1:8080", "https://127.0.0.1:8080"},
+        {"http://127.0.0.1:8080/remote//", "http://127.0.0.1:8080/remote"},
+        {"http://localhost:8000", "http://localhost:8000"},
+        {"http://files.example.com", ""},
         {"", ""},
         {"ftp://files.example.com", ""},
         {"file:///etc", ""},

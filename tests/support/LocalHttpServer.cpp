@@ -88,11 +88,11 @@ void closeConnection(int fd) {
 
 }  // namespace
 
-LocalHttpServer::LocalHttpServer() {
+LocalHttpServer::LocalHttpServer(Listen on) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(on == Listen::Loopback ? INADDR_LOOPBACK : INADDR_ANY);
     address.sin_port = 0;
     socklen_t length = sizeof address;
     const bool bound = listenFd_ >= 0 &&

@@ -15,8 +15,10 @@ namespace eng_test {
 /// Paths not set up with serve…() get 404. Query strings are ignored when matching and counting.
 class LocalHttpServer {
   public:
+    enum class Listen { Loopback, EveryAddress };
     /// Binds and starts serving at once; throws std::runtime_error when no socket can be opened.
-    LocalHttpServer();
+    /// EveryAddress also answers on the machine's network addresses.
+    explicit LocalHttpServer(Listen on = Listen::Loopback);
     /// Stops serving, cutting off delayed answers, and joins every thread.
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;

@@ -1,0 +1,43 @@
+// The base URL of the remote switches at start-up: a refused one costs the switches and one
+// line on stderr, never the game.
+
+#include "platform/desktop/RemoteBaseUrl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "services/DownloadLinkImageGame.h"
+
+namespace tessellon::desktop {
+namespace {
+
+TEST(RemoteBaseUrl, RefusedAddressesGiveOneLineAndNoSwitches) {
+    struct Case {
+        std::string given;
+        std::string base;  // empty: refused
+    };
+    const Case cases[] = {
+        {"https://files.example.com/tessellon/", "https://files.example.com/tessellon"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"http://files.example.com/tessellon", ""},
+        {"ftp://files.example.com", ""},
+        {"https://a b/", ""},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(applyRemoteBaseUrl(c.given), !c.base.empty()) << c.given;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(DownloadLinkImageGame::baseUrl(), c.base) << c.given;
+        EXPECT_EQ(err, c.base.empty() ? "tessellon: " + std::string(kRefusedBaseUrlLine) + "\n" : "")
+            << c.given;
+    }
+    // Nothing given and nothing built in: no switches, and nothing to say.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(applyRemoteBaseUrl(""));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(DownloadLinkImageGame::baseUrl(), "");
+}
+
+}  // namespace
+}  // namespace tessellon::desktop
