@@ -2,16 +2,11 @@
 
 #include <unistd.h>
 
-#include "app/GameApplication.h"
-#include "app/SessionReset.h"
-#include "app/StartupHook.h"
+#include "app/HeadlessRun.h"
 #include "board/ItemShapeGame.h"
 #include "board/ManagerGame.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
-#include "engine/files/FileUtils.h"
 #include "engine/plist/DictionaryFile.h"
-#include "engine/random/Random.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/settings/Settings.h"
 #include "scenes/PlayScene.h"
@@ -32,31 +27,21 @@ tessellon::PlayScene* playLayer() {
 }  // namespace
 
 HeadlessGame::HeadlessGame() {
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     dir_ = std::filesystem::temp_directory_path() / ("tessellon-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
-    eng::FileUtils::setWritableDir(dir_);
-    eng::FileUtils::setResourceDirs({TESSELLON_BENCH_RESOURCES});
-    eng::Settings::shared().reload();
+    tessellon::HeadlessSetup setup;
+    setup.writableDir = dir_;
+    setup.resourceDir = TESSELLON_BENCH_RESOURCES;
+    setup.seed = 12345;
+    tessellon::headless::prepare(std::move(setup));
     eng::Settings::shared().setInteger(tessellon::keys::kTutorialDone, tessellon::keys::kDoneValue);
-    eng::AudioEngine::shared().setBackend(eng::makeSilentAudioBackend());
-    eng::Random::seed(12345);
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer_ = std::make_unique<eng::SdlRenderer>(SDL_CreateSoftwareRenderer(surface_), true, false);
-    eng::Director& d = eng::Director::shared();
-    d.reset();
-    d.setView(eng::HeadlessView::create("Tessellon", {480, 800}, renderer_.get()));
-    tessellon::resetGameSession();
-    tessellon::startupHook(nullptr);
-    tessellon::currentApplication()->applicationDidFinishLaunching();
-    step();
+    tessellon::headless::launch(renderer_.get());
 }
 
 HeadlessGame::~HeadlessGame() {
-    tessellon::destroyApplication();
-    tessellon::resetGameSession();
-    eng::Director::shared().reset();
+    tessellon::headless::end();
     eng::Director::shared().setView(nullptr);
     renderer_.reset();
     SDL_FreeSurface(surface_);

@@ -142,7 +142,7 @@ bool Director::drawFrame() {
     return true;
 }
 
-void Director::reset() {
+void Director::reset(Pictures pictures) {
     pending_.reset();
     if (fade_.outgoing) {
         fade_.outgoing->onExit();
@@ -160,8 +160,10 @@ void Director::reset() {
     events_.clear();
     events_.setEnabled(true);
     MainThreadQueue::shared().clear();
-    SpriteFrameCache::shared().removeAll();
-    TextureCache::shared().removeAll();
+    if (pictures == Pictures::Drop) {
+        SpriteFrameCache::shared().removeAll();
+        TextureCache::shared().removeAll();
+    }
     queue_.clear();
     animating_ = true;
     ending_ = false;

@@ -55,8 +55,11 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     EventDispatcher& eventDispatcher() { return events_; }
 
-    /// Drops every scene, action, callback, listener and cached picture (tests, shutdown).
-    void reset();
+    /// What reset() does with the loaded textures and sprite frames.
+    enum class Pictures { Drop, Keep };
+    /// Drops every scene, action, callback and listener, and the cached pictures unless asked
+    /// to keep them (pictures never change once loaded, so a new run may share them).
+    void reset(Pictures pictures = Pictures::Drop);
 
 private:
     Director() = default;

@@ -3,21 +3,16 @@
 // one move is played when a piece fits, and a few frames run. A game the scene accepts must
 // show what the file says; one it refuses must leave a fresh game.
 
-#include <SDL.h>
-
 #include <optional>
 #include <set>
 
-#include "app/GameApplication.h"
-#include "app/SessionReset.h"
+#include "app/HeadlessRun.h"
 #include "app/StartupHook.h"
 #include "board/BomberBlock.h"
 #include "board/ManagerGame.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/plist/DictionaryFile.h"
-#include "engine/random/Random.h"
 #include "engine/settings/Settings.h"
 #include "fuzz/targets/FuzzScratch.h"
 #include "fuzz/targets/FuzzTargets.h"
@@ -69,21 +64,12 @@ const Mode kSurvival{true,
 tessellon::GameApplication* g_booted = nullptr;
 
 void bootHeadlessGame() {
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    eng::FileUtils::setWritableDir(scratchDir(kName));
-    eng::FileUtils::setResourceDirs({TESSELLON_FUZZ_RESOURCES});
-    eng::Settings::shared().reload();
-    eng::AudioEngine::shared().setBackend(eng::makeSilentAudioBackend());
-    eng::Random::seed(kSeed);
-    tessellon::resetGameSession();
-    eng::Director& director = eng::Director::shared();
-    director.reset();
-    director.setView(eng::HeadlessView::create("Tessellon", {480, 800}));
-    tessellon::startupHook(nullptr);
-    tessellon::currentApplication()->initGLContextAttrs();
-    tessellon::currentApplication()->applicationDidFinishLaunching();
-    director.step(kFrame);
+    tessellon::HeadlessSetup setup;
+    setup.writableDir = scratchDir(kName);
+    setup.resourceDir = TESSELLON_FUZZ_RESOURCES;
+    setup.seed = kSeed;
+    tessellon::headless::prepare(std::move(setup));
+    tessellon::headless::launch();
     g_booted = tessellon::currentApplication();
 }
 

@@ -3,11 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "app/GameApplication.h"
-#include "app/SessionReset.h"
-#include "app/StartupHook.h"
+#include "app/HeadlessRun.h"
 #include "engine/files/FileUtils.h"
-#include "engine/random/Random.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/settings/Settings.h"
 #include "services/MessageBridge.h"
@@ -19,24 +16,21 @@ constexpr std::uint32_t kSeed = 20261223;
 }
 
 void GameFixture::SetUp() {
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    eng::FileUtils::setWritableDir(dir_.path());
-    eng::FileUtils::setResourceDirs({TESSELLON_TEST_RESOURCES});
-    eng::Settings::shared().reload();
+    tessellon::HeadlessSetup setup;
+    setup.writableDir = dir_.path();
+    setup.resourceDir = TESSELLON_TEST_RESOURCES;
+    setup.seed = kSeed;
     auto rec = std::make_unique<eng::RecordingAudioBackend>();
     audio_ = rec.get();
-    eng::AudioEngine::shared().setBackend(std::move(rec));
+    setup.audio = std::move(rec);
+    tessellon::headless::prepare(std::move(setup));
     eng::AudioEngine::shared().setEffectsVolume(1.0f);
     eng::AudioEngine::shared().setBackgroundMusicVolume(1.0f);
-    eng::Random::seed(kSeed);
     if (bootOnSetUp()) launch();
 }
 
 void GameFixture::TearDown() {
-    tessellon::destroyApplication();
-    tessellon::resetGameSession();
-    eng::Director::shared().reset();
+    tessellon::headless::end();
     eng::Director::shared().setView(nullptr);
     eng::FileUtils::setSimulateWriteFailure(false);
     eng::FileUtils::setWritableDir({});
@@ -44,23 +38,15 @@ void GameFixture::TearDown() {
 }
 
 void GameFixture::launch() {
-    tessellon::resetGameSession();
-    tessellon::MessageBridge::shared().setTap([this](const std::string& json) {
-        messages_.push_back(nlohmann::json::parse(json, nullptr, false));
+    tessellon::headless::launch(nullptr, [this] {
+        tessellon::MessageBridge::shared().setTap([this](const std::string& json) {
+            messages_.push_back(nlohmann::json::parse(json, nullptr, false));
+        });
     });
-    eng::Director& d = eng::Director::shared();
-    d.reset();
-    d.setView(eng::HeadlessView::create("Tessellon", {480, 800}));
-    tessellon::startupHook(nullptr);
-    tessellon::currentApplication()->initGLContextAttrs();
-    tessellon::currentApplication()->applicationDidFinishLaunching();
-    step();
 }
 
 void GameFixture::restart() {
-    tessellon::destroyApplication();
-    tessellon::resetGameSession();
-    eng::Director::shared().reset();
+    tessellon::headless::end();
     eng::Settings::shared().reload();  // the new process reads the settings from disk
     eng::AudioEngine::shared().setEffectsVolume(1.0f);
     launch();
