@@ -12,9 +12,6 @@ class AppNavigator : public Navigator {
     void startNewGame(GameMode mode) override;
     void goHome() override;
     void showUpdateScreen() override;
-    ModeStatus modeStatus(GameMode mode) override;
-    void clearModeInstance(GameMode mode) override;
-    void clearGamePlayingFlags() override;
 
     /// Installs one shared instance (idempotent).
     static void installDefault();

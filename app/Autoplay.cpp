@@ -91,7 +91,7 @@ Autoplay::Autoplay(GameMode mode, std::uint32_t seed, LineSink out)
     eng::Random::seed(seed);
     PlayScene::setSaveObserver(
         [this](const std::string& file, const eng::PlistDict& game) { out_(saveReportLine(file, game)); });
-    out_(std::string("autoplay ") + (mode == GameMode::Classic ? "classic" : "survival") + " seed " +
+    out_(std::string("autoplay ") + playMode(mode).name + " seed " +
          std::to_string(seed));
 }
 

@@ -4,6 +4,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "services/DownloadLinkImageGame.h"
 
 namespace tessellon {
 
@@ -15,6 +16,7 @@ void GameApplication::initGLContextAttrs() {
 
 bool GameApplication::applicationDidFinishLaunching() {
     AppNavigator::installDefault();
+    DownloadLinkImageGame::setOnUpdateRequired([] { Navigator::shared().showUpdateScreen(); });
     eng::Director& director = eng::Director::shared();
     if (!director.getView())
         director.setView(eng::createWindowView("Tessellon", eng::Rect(0, 0, 480, 800), 0.8f));

@@ -7,8 +7,11 @@
 #include "app/StartupHook.h"
 #include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
+#include "engine/plist/DictionaryFile.h"
 #include "engine/random/Random.h"
 #include "engine/settings/Settings.h"
+#include "scenes/PlayModes.h"
+#include "ui/Navigator.h"
 
 namespace tessellon::headless {
 
@@ -32,6 +35,18 @@ void launch(eng::Renderer* renderer, const std::function<void()>& onFreshSession
     currentApplication()->initGLContextAttrs();
     currentApplication()->applicationDidFinishLaunching();
     director.step(1.0 / 60.0);
+}
+
+void writeSavedGame(GameMode mode, const SavedGame& game) {
+    eng::DictionaryFile::write(eng::FileUtils::writableDir() / playMode(mode).saveFile, encodeSavedGame(game));
+    eng::Settings::shared().setInteger(playMode(mode).savedFlagKey, 1);
+    eng::Settings::shared().flush();
+}
+
+void startMode(GameMode mode) {
+    GameSession::current().choose(mode);
+    Navigator::shared().startNewGame(mode);
+    for (int frame = 0; frame < 36; ++frame) eng::Director::shared().step(1.0 / 60.0);
 }
 
 void end() {

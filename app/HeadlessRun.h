@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 
+#include "board/GameSession.h"
 #include "engine/audio/Audio.h"
+#include "scenes/SavedGame.h"
 
 namespace eng {
 class Renderer;
@@ -36,6 +38,12 @@ void prepare(HeadlessSetup setup);
 /// `onFreshSession` runs between the session reset and the start (a test attaches its bridge
 /// tap there).
 void launch(eng::Renderer* renderer = nullptr, const std::function<void()>& onFreshSession = {});
+/// Writes a saved game of the mode where the game keeps it and sets its flag, so that the
+/// next start of the mode resumes it.
+void writeSavedGame(GameMode mode, const SavedGame& game);
+/// Starts a fresh scene of the mode as its start button does once the tutorial is done (mode
+/// chosen, a 0.5 s fade); steps until the fade is over.
+void startMode(GameMode mode);
 /// Ends the app as a process end does: the application object, the game session, every
 /// scene, action and listener.
 void end();

@@ -1,17 +1,13 @@
 #include "app/SessionReset.h"
 
-#include "board/ManagerGame.h"
+#include "board/GameSession.h"
 #include "services/DownloadLinkImageGame.h"
 #include "services/MessageBridge.h"
-#include "ui/MenuScene.h"
 
 namespace tessellon {
 
 void resetGameSession() {
-    ManagerGame::IsPuzzleGame = false;
-    ManagerGame::IsSurvivalGame = false;
-    MenuScene::isBackFromGamePlay = false;
-    MenuScene::isEnableShowAdFull = false;
+    GameSession::current().reset();
     MessageBridge::shared().reset();
     DownloadLinkImageGame::resetForTesting();
 }

@@ -63,20 +63,11 @@ void HeadlessGame::advance(double seconds) {
 }
 
 void HeadlessGame::startMode(tessellon::GameMode mode) {
-    tessellon::ManagerGame::IsPuzzleGame = mode == tessellon::GameMode::Classic;
-    tessellon::ManagerGame::IsSurvivalGame = mode == tessellon::GameMode::Survival;
-    tessellon::Navigator::shared().startNewGame(mode);
-    advance(0.6);
+    tessellon::headless::startMode(mode);
 }
 
 void HeadlessGame::prepareSavedGame(tessellon::GameMode mode, const tessellon::SavedGame& game) {
-    const bool classic = mode == tessellon::GameMode::Classic;
-    eng::DictionaryFile::write(
-        dir_ / (classic ? tessellon::keys::kSaveFileClassic : tessellon::keys::kSaveFileSurvival),
-        tessellon::encodeSavedGame(game));
-    eng::Settings::shared().setInteger(
-        classic ? tessellon::keys::kSavedClassic : tessellon::keys::kSavedSurvival, 1);
-    eng::Settings::shared().flush();
+    tessellon::headless::writeSavedGame(mode, game);
 }
 
 void HeadlessGame::touchDown(eng::Vec2 p) {

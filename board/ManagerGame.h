@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/BoardRules.h"
+#include "board/GameSession.h"
 #include "engine/math/Vec2.h"
 
 namespace tessellon {
@@ -23,10 +24,10 @@ public:
     /// Nearest cell index of a position (truncation toward zero, then half up); not clamped.
     static eng::Vec2 getIndexWithPos(eng::Vec2 pos) { return board::indexWithPos(pos); }
 
-    /// The classic mode was chosen in the menu.
-    static bool IsPuzzleGame;
-    /// The survival mode was chosen in the menu.
-    static bool IsSurvivalGame;
+    /// The classic mode was chosen in the menu (held by the game session).
+    static inline bool& IsPuzzleGame = GameSession::current().isPuzzleGame;
+    /// The survival mode was chosen in the menu (held by the game session).
+    static inline bool& IsSurvivalGame = GameSession::current().isSurvivalGame;
 };
 
 }  // namespace tessellon

@@ -5,8 +5,6 @@
 
 namespace tessellon {
 
-bool GameScene::isGamePlaying = false;
-bool GameScene::isGameOver = false;
 eng::WeakPtr<GameScene> GameScene::instance;
 
 namespace {
@@ -16,7 +14,7 @@ SceneInstance<GameScene>& holder() {
 }
 }  // namespace
 
-GameScene::GameScene() : PlayScene({keys::kHighScoreClassic, keys::kSavedClassic, keys::kSaveFileClassic}) {}
+GameScene::GameScene() : PlayScene(GameMode::Classic) {}
 
 eng::RefPtr<GameScene> GameScene::createGameScene() {
     return eng::RefPtr<GameScene>(new GameScene);

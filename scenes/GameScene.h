@@ -18,8 +18,9 @@ class GameScene : public PlayScene {
     /// The current layer without making one.
     static GameScene* peekInstance() { return instance.get(); }
 
-    static bool isGamePlaying;
-    static bool isGameOver;
+    /// The mode's flags, held by the game session.
+    static inline bool& isGamePlaying = GameSession::current().classic.isGamePlaying;
+    static inline bool& isGameOver = GameSession::current().classic.isGameOver;
 
   protected:
     GameScene();

@@ -51,7 +51,7 @@ std::string formatInt(const char* format, int value) {
 }
 }  // namespace
 
-PlayScene::PlayScene(PlayModeKeys keys) : keys_(keys) {}
+PlayScene::PlayScene(GameMode mode) : keys_(playMode(mode)) {}
 
 PlayScene::~PlayScene() = default;
 

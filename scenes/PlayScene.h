@@ -13,16 +13,10 @@
 #include "engine/input/EventDispatcher.h"
 
 #include "engine/plist/Plist.h"
+#include "scenes/PlayModes.h"
 #include "scenes/SavedGame.h"
 
 namespace tessellon {
-
-/// Where a mode keeps its high score and its saved game.
-struct PlayModeKeys {
-    const char* highScoreKey;
-    const char* savedFlagKey;
-    const char* saveFile;
-};
 
 /// The play scene of the classic game: board, score display, pause button and tray; dragging
 /// and dropping, line clearing and scoring, the tray and the end of the game, the saved game.
@@ -111,7 +105,8 @@ class PlayScene : public eng::Layer {
     static constexpr const char* kFont = "fonts/UTM Colossalis.ttf";
 
   protected:
-    explicit PlayScene(PlayModeKeys keys);
+    /// The scene plays by the mode's keys and files (the tutorial: the classic ones, read only).
+    explicit PlayScene(GameMode mode);
 
     /// The mode's static flags.
     virtual bool& gameOverFlag() = 0;
@@ -168,7 +163,7 @@ class PlayScene : public eng::Layer {
     int randomIndex(std::size_t size) const;
     void endGameNow();
 
-    PlayModeKeys keys_;
+    const PlayMode& keys_;
     OccupancyGrid occupancy_{};
     BrickGrid bricks_{};
     ItemShapeGame* traySlots_[3] = {nullptr, nullptr, nullptr};  // children of this layer

@@ -8,8 +8,6 @@
 
 namespace tessellon {
 
-bool SurvivalScene::isGamePlaying = false;
-bool SurvivalScene::isGameOver = false;
 eng::WeakPtr<SurvivalScene> SurvivalScene::instance;
 
 namespace {
@@ -24,7 +22,7 @@ const eng::Vec2 kParked{-1000, -1000};
 }  // namespace
 
 SurvivalScene::SurvivalScene()
-    : PlayScene({keys::kHighScoreSurvival, keys::kSavedSurvival, keys::kSaveFileSurvival}) {}
+    : PlayScene(GameMode::Survival) {}
 
 eng::RefPtr<SurvivalScene> SurvivalScene::createSurvivalScene() {
     return eng::RefPtr<SurvivalScene>(new SurvivalScene);

@@ -18,8 +18,9 @@ class SurvivalScene : public PlayScene {
     static void clearInstance();
     static SurvivalScene* peekInstance() { return instance.get(); }
 
-    static bool isGamePlaying;
-    static bool isGameOver;
+    /// The mode's flags, held by the game session.
+    static inline bool& isGamePlaying = GameSession::current().survival.isGamePlaying;
+    static inline bool& isGameOver = GameSession::current().survival.isGameOver;
 
     static constexpr int kPoolSize = 10;
     static constexpr int kMovesPerBomb = 5;

@@ -18,7 +18,7 @@ constexpr int kBoardBrickZ = 9;
 }  // namespace
 
 TutorialScene::TutorialScene()
-    : PlayScene({keys::kHighScoreClassic, keys::kSavedClassic, keys::kSaveFileClassic}) {}
+    : PlayScene(GameMode::Classic) {}
 
 eng::RefPtr<TutorialScene> TutorialScene::createGameScene() {
     return eng::RefPtr<TutorialScene>(new TutorialScene);
@@ -208,10 +208,9 @@ void TutorialScene::hanldeFinishTutorial(float /*unused*/) {
     }
     eng::Settings::shared().setInteger(keys::kTutorialDone, keys::kDoneValue);
     eng::Settings::shared().flush();
-    if (ManagerGame::IsPuzzleGame)
-        Navigator::shared().startNewGame(GameMode::Classic);
-    else if (ManagerGame::IsSurvivalGame)
-        Navigator::shared().startNewGame(GameMode::Survival);
+    // The mode the menu chose follows; with none chosen the tutorial stays.
+    const std::vector<GameMode> chosen = GameSession::current().playedModes();
+    if (!chosen.empty()) Navigator::shared().startNewGame(chosen.front());
 }
 
 }  // namespace tessellon

@@ -6,7 +6,6 @@
 #include "engine/render/TextureCache.h"
 #include "services/PictureHeader.h"
 #include "services/RemoteUrlPolicy.h"
-#include "ui/Navigator.h"
 
 #ifndef TESSELLON_REMOTE_BASE_URL
 #define TESSELLON_REMOTE_BASE_URL ""
@@ -18,6 +17,11 @@ namespace {
 
 // Never destroyed: the instance and its picture serve the whole run, and releasing a texture
 // during static destruction could outlive the renderer.
+std::function<void()>& updateRequiredSlot() {
+    static std::function<void()> onUpdateRequired;
+    return onUpdateRequired;
+}
+
 eng::RefPtr<DownloadLinkImageGame>& instanceSlot() {
     static auto* slot = new eng::RefPtr<DownloadLinkImageGame>;
     return *slot;
@@ -129,8 +133,14 @@ void DownloadLinkImageGame::onFileTxtDownLoaded(const eng::HttpResponse& respons
     link_ = std::string(bodyText(response));
 }
 
+void DownloadLinkImageGame::setOnUpdateRequired(std::function<void()> onUpdateRequired) {
+    updateRequiredSlot() = std::move(onUpdateRequired);
+}
+
 void DownloadLinkImageGame::onFileTxtUpdateGame(const eng::HttpResponse& response) {
-    if (isSwitchOn(response)) Navigator::shared().showUpdateScreen();
+    // A copy: the screen change may install another callback.
+    if (isSwitchOn(response))
+        if (std::function<void()> onUpdateRequired = updateRequiredSlot()) onUpdateRequired();
 }
 
 void DownloadLinkImageGame::onFileTxtCheckEnableDownload(const eng::HttpResponse& response) {

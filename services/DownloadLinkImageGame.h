@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Sprite.h"
@@ -24,6 +25,9 @@ class DownloadLinkImageGame : public eng::Node {
     static const std::string& baseUrl();
     /// Forgets the instance and its picture (tests: a new run of the app).
     static void resetForTesting();
+    /// What the update switch does when it is on: the app shows its update screen here. Unset,
+    /// the switch does nothing.
+    static void setOnUpdateRequired(std::function<void()> onUpdateRequired);
 
     std::string getLinkGame() const { return link_; }
     /// The picture, shared by the popups that show it; null until it has arrived.

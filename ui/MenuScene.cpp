@@ -1,6 +1,5 @@
 #include "ui/MenuScene.h"
 
-#include "board/ManagerGame.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
@@ -12,8 +11,6 @@
 
 namespace tessellon {
 
-bool MenuScene::isBackFromGamePlay = false;
-bool MenuScene::isEnableShowAdFull = false;
 
 namespace {
 
@@ -56,9 +53,10 @@ eng::RefPtr<eng::Scene> MenuScene::scene() {
 eng::RefPtr<MenuScene> MenuScene::create() {
     eng::RefPtr<MenuScene> menu(new MenuScene);
     menu->isPendingRateRequest_ = false;
-    ManagerGame::IsPuzzleGame = false;
-    ManagerGame::IsSurvivalGame = false;
-    Navigator::shared().clearGamePlayingFlags();
+    GameSession& session = GameSession::current();
+    session.isPuzzleGame = false;
+    session.isSurvivalGame = false;
+    for (GameMode mode : kGameModes) session.flags(mode).isGamePlaying = false;
     menu->initScene();
     DownloadLinkImageGame::getInstance();
     if (isBackFromGamePlay) {
@@ -142,8 +140,7 @@ void MenuScene::startGame(GameMode mode) {
     if (isStartingGame_ || isPendingRateRequest_) return;
     playClick();
     isStartingGame_ = true;
-    ManagerGame::IsPuzzleGame = mode == GameMode::Classic;
-    ManagerGame::IsSurvivalGame = mode == GameMode::Survival;
+    GameSession::current().choose(mode);
     rate::advancePlayCounter();
     Navigator::shared().startMode(mode);
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/GameSession.h"
 #include "engine/core/LayerColor.h"
 #include "engine/input/EventDispatcher.h"
 #include "ui/Navigator.h"
@@ -39,9 +40,9 @@ class MenuScene : public eng::Layer {
     void onExit() override;
 
     /// The menu being built is a return from a game (set by the popups' home button).
-    static bool isBackFromGamePlay;
+    static inline bool& isBackFromGamePlay = GameSession::current().isBackFromGamePlay;
     /// A full-screen advertisement may be shown on the next return to the menu.
-    static bool isEnableShowAdFull;
+    static inline bool& isEnableShowAdFull = GameSession::current().isEnableShowAdFull;
 
   private:
     MenuScene() = default;

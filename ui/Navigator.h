@@ -1,18 +1,9 @@
 #pragma once
 
+#include "board/GameSession.h"
 #include "engine/core/LayerColor.h"
 
 namespace tessellon {
-
-/// The two modes of play. The classic mode is called "puzzle" in stored keys and pictures.
-enum class GameMode { Classic, Survival };
-
-/// What a popup needs to know of a mode's play scene.
-struct ModeStatus {
-    bool playing = false;  // the mode's scene has been laid out (its isGamePlaying)
-    int score = 0;         // the running score of that scene
-    int highScore = 0;     // the stored high score of the mode
-};
 
 /// The one seam through which screens lead to each other: the menu starts the play scenes,
 /// popups start new games or go home, a remote answer forces the update screen. Screens call
@@ -36,12 +27,6 @@ public:
     virtual void goHome() = 0;
     /// The bare update screen, at once, whatever scene is running.
     virtual void showUpdateScreen() = 0;
-    /// The state of the mode's play scene, read through its static accessors.
-    virtual ModeStatus modeStatus(GameMode mode) = 0;
-    /// Clears the mode's static scene instance (leaving a game for the menu).
-    virtual void clearModeInstance(GameMode mode) = 0;
-    /// The menu is being built: no mode's scene counts as playing any more.
-    virtual void clearGamePlayingFlags() = 0;
 };
 
 }  // namespace tessellon

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "board/ManagerGame.h"
+#include "board/GameSession.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
+#include "scenes/PlayModes.h"
 #include "ui/MButton.h"
-#include "ui/Navigator.h"
 #include "ui/PopupLayer.h"
 
 namespace tessellon {
@@ -36,12 +36,10 @@ struct Scores {
 
 Scores scoresOfPlayedMode() {
     Scores shown;
-    const auto take = [&shown](GameMode mode) {
-        const ModeStatus status = Navigator::shared().modeStatus(mode);
+    for (GameMode mode : GameSession::current().playedModes()) {
+        const ModeStatus status = modeStatus(mode);
         shown = {status.score, status.highScore};
-    };
-    if (ManagerGame::IsPuzzleGame) take(GameMode::Classic);
-    if (ManagerGame::IsSurvivalGame) take(GameMode::Survival);
+    }
     return shown;
 }
 

@@ -7,29 +7,15 @@
 #include "services/DownloadLinkImageGame.h"
 #include "services/MessageBridge.h"
 #include "services/PictureHeader.h"
-#include "ui/Navigator.h"
 
 namespace tessellon_fuzz {
 
 namespace {
 
-class QuietNavigator : public tessellon::Navigator {
-  public:
-    eng::RefPtr<eng::Scene> createFirstScene() override { return eng::Scene::create(); }
-    void startMode(tessellon::GameMode) override {}
-    void startNewGame(tessellon::GameMode) override {}
-    void goHome() override {}
-    void showUpdateScreen() override {}
-    tessellon::ModeStatus modeStatus(tessellon::GameMode) override { return {}; }
-    void clearModeInstance(tessellon::GameMode) override {}
-    void clearGamePlayingFlags() override {}
-};
-
 // Set on every input: the replay test runs other targets, which change the same globals, in
 // between.
 void quietServices() {
-    static QuietNavigator navigator;
-    tessellon::Navigator::install(&navigator);
+    tessellon::DownloadLinkImageGame::setOnUpdateRequired({});
     tessellon::DownloadLinkImageGame::setBaseUrl("");  // the picture switch must not fetch
     tessellon::MessageBridge::shared().setTap([](const std::string&) {});
 }
@@ -78,7 +64,6 @@ int fuzzRemoteText(const std::uint8_t* data, std::size_t size) {
     response.status = 200;
     response.body.assign(reinterpret_cast<const char*>(data) + 1, reinterpret_cast<const char*>(data) + size);
     deliver(*DownloadLinkImageGame::getInstance(), data[0], response);
-    tessellon::Navigator::install(nullptr);
     tessellon::DownloadLinkImageGame::setBaseUrl(base);
     return 0;
 }

@@ -16,10 +16,9 @@
 #include "engine/settings/Settings.h"
 #include "fuzz/targets/FuzzScratch.h"
 #include "fuzz/targets/FuzzTargets.h"
-#include "scenes/GameScene.h"
+#include "scenes/PlayModes.h"
+#include "scenes/PlayScene.h"
 #include "scenes/SavedGame.h"
-#include "scenes/SurvivalScene.h"
-#include "services/GameKeys.h"
 
 #ifndef TESSELLON_FUZZ_RESOURCES
 #error "TESSELLON_FUZZ_RESOURCES must name the built resources"
@@ -29,6 +28,8 @@ namespace tessellon_fuzz {
 
 namespace {
 
+using tessellon::GameMode;
+using tessellon::PlayMode;
 using tessellon::PlayScene;
 using tessellon::SavedGame;
 
@@ -37,28 +38,6 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr std::uint32_t kSeed = 20261223;
 // Past the tray's recheck and the score label's update after a move (both 0.25 s).
 constexpr int kFramesAfterMove = 20;
-
-struct Mode {
-    bool survival;
-    const char* flagKey;
-    const char* file;
-    eng::RefPtr<eng::Scene> (*createScene)();
-    PlayScene* (*peek)();
-    void (*clear)();
-};
-
-const Mode kClassic{false,
-                    tessellon::keys::kSavedClassic,
-                    tessellon::keys::kSaveFileClassic,
-                    tessellon::GameScene::createScene,
-                    [] { return static_cast<PlayScene*>(tessellon::GameScene::peekInstance()); },
-                    tessellon::GameScene::clearInstance};
-const Mode kSurvival{true,
-                     tessellon::keys::kSavedSurvival,
-                     tessellon::keys::kSaveFileSurvival,
-                     tessellon::SurvivalScene::createScene,
-                     [] { return static_cast<PlayScene*>(tessellon::SurvivalScene::peekInstance()); },
-                     tessellon::SurvivalScene::clearInstance};
 
 // The application this target booted; another one (or none) means boot again.
 tessellon::GameApplication* g_booted = nullptr;
@@ -86,7 +65,7 @@ void checkRefused(const PlayScene& layer) {
 
 // A saved cell is shown as saved: nothing for empty values, the brick of its colour, or (survival)
 // a bomb of its own with its countdown.
-void checkCell(const PlayScene& layer, const SavedGame& stored, const Mode& mode, int column, int row,
+void checkCell(const PlayScene& layer, const SavedGame& stored, const PlayMode& mode, int column, int row,
                std::set<const tessellon::ItemBrick*>& bombs) {
     const int v = stored.cells[SavedGame::cellKey(column, row)];
     const bool occupied = layer.getOccupancy()[column][row];
@@ -96,7 +75,7 @@ void checkCell(const PlayScene& layer, const SavedGame& stored, const Mode& mode
     } else if (v <= 6) {
         if (!occupied || !brick || brick->getIsBomber() || brick->getIndexItemBrick() != v - 1)
             reportBrokenProperty(kName, "a saved brick is not on the board as saved");
-    } else if (!mode.survival) {
+    } else if (mode.mode != GameMode::Survival) {
         reportBrokenProperty(kName, "the classic scene resumes a cell value it never writes");
     } else {
         const auto* bomb = dynamic_cast<const tessellon::BomberBlock*>(brick);
@@ -125,7 +104,7 @@ void checkTray(const PlayScene& layer, const SavedGame& stored) {
     }
 }
 
-void checkResumed(const PlayScene& layer, const SavedGame& stored, const Mode& mode) {
+void checkResumed(const PlayScene& layer, const SavedGame& stored, const PlayMode& mode) {
     if (layer.getScoreGame() != stored.score)
         reportBrokenProperty(kName, "a resumed game shows another score");
     std::set<const tessellon::ItemBrick*> bombs;
@@ -178,15 +157,14 @@ void playOneMove(PlayScene& layer) {
 int fuzzSavedGameScene(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     if (!g_booted || tessellon::currentApplication() != g_booted) bootHeadlessGame();
-    const Mode& mode = data[0] % 2 == 0 ? kClassic : kSurvival;
-    const std::filesystem::path file = scratchDir(kName) / mode.file;
+    const PlayMode& mode = tessellon::playMode(data[0] % 2 == 0 ? GameMode::Classic : GameMode::Survival);
+    const std::filesystem::path file = scratchDir(kName) / mode.saveFile;
     if (!writeBytes(file, data + 1, size - 1)) return 0;
     const SavedGame stored = tessellon::decodeSavedGame(eng::DictionaryFile::read(file));
-    eng::Settings::shared().setInteger(mode.flagKey, 1);
+    eng::Settings::shared().setInteger(mode.savedFlagKey, 1);
 
-    mode.clear();
-    eng::RefPtr<eng::Scene> scene = mode.createScene();
-    PlayScene* layer = mode.peek();
+    eng::RefPtr<eng::Scene> scene = mode.createFreshScene();
+    PlayScene* layer = mode.peekInstance();
     if (!layer) {
         reportBrokenProperty(kName, "a play scene has no layer");
         return 0;
@@ -205,7 +183,7 @@ int fuzzSavedGameScene(const std::uint8_t* data, std::size_t size) {
     if (layer->getScoreGame() < scoreBefore) reportBrokenProperty(kName, "a move lowers the score");
     director.replaceScene(eng::Scene::create());
     stepFrames(1);
-    mode.clear();
+    mode.clearInstance();
     return 0;
 }
 

@@ -23,23 +23,14 @@
 #include "services/PictureHeader.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
-#include "ui/Navigator.h"
 
 namespace tessellon {
 namespace {
 
 using namespace std::chrono_literals;
 
-class CountingNavigator : public Navigator {
-  public:
-    eng::RefPtr<eng::Scene> createFirstScene() override { return eng::Scene::create(); }
-    void startMode(GameMode) override {}
-    void startNewGame(GameMode) override {}
-    void goHome() override {}
-    void showUpdateScreen() override { ++updateScreens; }
-    ModeStatus modeStatus(GameMode) override { return {}; }
-    void clearModeInstance(GameMode) override {}
-    void clearGamePlayingFlags() override {}
+// Counts the times the update switch asks for the update screen.
+struct UpdateCounter {
     int updateScreens = 0;
 };
 
@@ -60,7 +51,7 @@ std::string makePicture(int w, int h, Format format, const std::filesystem::path
 class DownloadLinkImageGameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Navigator::install(&navigator_);
+        DownloadLinkImageGame::setOnUpdateRequired([this] { ++updates_.updateScreens; });
         eng::Director& d = eng::Director::shared();
         d.reset();
         d.setView(eng::HeadlessView::create("Tessellon", {480, 800}));
@@ -74,7 +65,7 @@ class DownloadLinkImageGameTest : public ::testing::Test {
         eng::Director::shared().reset();
         eng::Director::shared().setView(nullptr);
         MessageBridge::shared().reset();
-        Navigator::install(nullptr);
+        DownloadLinkImageGame::setOnUpdateRequired({});
     }
 
     void serveSwitches(const std::string& link, const std::string& update, const std::string& enable) {
@@ -102,7 +93,7 @@ class DownloadLinkImageGameTest : public ::testing::Test {
         return remote;
     }
 
-    CountingNavigator navigator_;
+    UpdateCounter updates_;
     eng_test::LocalHttpServer server_;
     eng_test::TempDir dir_;
 };
@@ -116,7 +107,7 @@ TEST_F(DownloadLinkImageGameTest, EachFileIsFetchedOnceAndTheSwitchesTakeEffect)
          {"/LinkGame.txt", "/checkUpdateGame.txt", "/EnableDownload.txt", "/Image_Game.jpg"})
         EXPECT_EQ(server_.requestCount(path), 1) << path;
     EXPECT_EQ(remote->getLinkGame(), "https://example.com/next");
-    EXPECT_EQ(navigator_.updateScreens, 1);
+    EXPECT_EQ(updates_.updateScreens, 1);
     ASSERT_NE(remote->getImageGame(), nullptr);
     EXPECT_EQ(remote->getImageGame()->getContentSize(), (eng::Size{8, 6}));
 }
@@ -130,7 +121,7 @@ TEST_F(DownloadLinkImageGameTest, NoBaseUrlMeansNoRequestAtAll) {
     EXPECT_EQ(server_.totalRequests(), 0);
     EXPECT_EQ(remote->getLinkGame(), "");
     EXPECT_EQ(remote->getImageGame(), nullptr);
-    EXPECT_EQ(navigator_.updateScreens, 0);
+    EXPECT_EQ(updates_.updateScreens, 0);
 }
 
 TEST_F(DownloadLinkImageGameTest, UnreachableServerLeavesEverythingOff) {
@@ -143,7 +134,7 @@ TEST_F(DownloadLinkImageGameTest, UnreachableServerLeavesEverythingOff) {
     DownloadLinkImageGame* remote = run();
     EXPECT_EQ(remote->getLinkGame(), "");
     EXPECT_EQ(remote->getImageGame(), nullptr);
-    EXPECT_EQ(navigator_.updateScreens, 0);
+    EXPECT_EQ(updates_.updateScreens, 0);
 }
 
 TEST_F(DownloadLinkImageGameTest, LinkIsKeptWholeAndSentWithMoreGame) {
@@ -190,10 +181,10 @@ TEST_F(DownloadLinkImageGameTest, UpdateSwitchIsOnOnlyForExactlyTrue) {
     };
     for (const Case& c : cases) {
         DownloadLinkImageGame::resetForTesting();
-        navigator_.updateScreens = 0;
+        updates_.updateScreens = 0;
         server_.serve("/checkUpdateGame.txt", c.status, c.body);
         run();
-        EXPECT_EQ(navigator_.updateScreens, c.updateScreens) << c.status << " '" << c.body << "'";
+        EXPECT_EQ(updates_.updateScreens, c.updateScreens) << c.status << " '" << c.body << "'";
     }
 }
 
@@ -248,7 +239,7 @@ TEST_F(DownloadLinkImageGameTest, AnswersForAnEarlierRunAreDropped) {
     DownloadLinkImageGame* current = DownloadLinkImageGame::getInstance();
     EXPECT_TRUE(stepUntilSettled());
     EXPECT_EQ(server_.totalRequests(), 3) << "the earlier run's requests were answered";
-    EXPECT_EQ(navigator_.updateScreens, 0);
+    EXPECT_EQ(updates_.updateScreens, 0);
     EXPECT_EQ(current->getLinkGame(), "");
 }
 

@@ -1,5 +1,6 @@
 #include "support/PlayFixture.h"
 
+#include "app/HeadlessRun.h"
 #include "board/ManagerGame.h"
 #include "engine/files/FileUtils.h"
 #include "engine/plist/DictionaryFile.h"
@@ -15,18 +16,11 @@ void PlayFixture::SetUp() {
 }
 
 void PlayFixture::startMode(GameMode mode) {
-    tessellon::ManagerGame::IsPuzzleGame = mode == GameMode::Classic;
-    tessellon::ManagerGame::IsSurvivalGame = mode == GameMode::Survival;
-    tessellon::Navigator::shared().startNewGame(mode);
-    advance(0.6);
+    tessellon::headless::startMode(mode);
 }
 
 void PlayFixture::prepareSavedGame(GameMode mode, const tessellon::SavedGame& game) {
-    const bool classic = mode == GameMode::Classic;
-    eng::DictionaryFile::write(eng::FileUtils::writableDir() / (classic ? tessellon::keys::kSaveFileClassic
-                                                                        : tessellon::keys::kSaveFileSurvival),
-                               tessellon::encodeSavedGame(game));
-    setSetting(classic ? tessellon::keys::kSavedClassic : tessellon::keys::kSavedSurvival, 1);
+    tessellon::headless::writeSavedGame(mode, game);
 }
 
 tessellon::SavedGame PlayFixture::savedGame(const BoardPicture& board, std::array<int, 3> slots, int score,
@@ -47,9 +41,8 @@ tessellon::SavedGame PlayFixture::savedGame(const BoardPicture& board, std::arra
 }
 
 tessellon::SavedGame PlayFixture::readSavedGame(GameMode mode) const {
-    const char* file =
-        mode == GameMode::Classic ? tessellon::keys::kSaveFileClassic : tessellon::keys::kSaveFileSurvival;
-    return tessellon::decodeSavedGame(eng::DictionaryFile::read(eng::FileUtils::writableDir() / file));
+    return tessellon::decodeSavedGame(
+        eng::DictionaryFile::read(eng::FileUtils::writableDir() / tessellon::playMode(mode).saveFile));
 }
 
 eng::Vec2 PlayFixture::cellPos(int column, int row) {

@@ -1,8 +1,0 @@
-#include "board/ManagerGame.h"
-
-namespace tessellon {
-
-bool ManagerGame::IsPuzzleGame = false;
-bool ManagerGame::IsSurvivalGame = false;
-
-}  // namespace tessellon
