@@ -221,8 +221,8 @@ bool Autoplay::chooseMove(const PlayScene& scene, Move& move) {
     for (int slot = 1; slot <= 3; ++slot) {
         const ItemShapeGame* piece = scene.getTraySlot(slot);
         if (!piece) continue;
-        for (int c = 0; c < 10; ++c)
-            for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < board::kBoardCells; ++c)
+            for (int r = 0; r < board::kBoardCells; ++r)
                 if (piece->checkPosValidtion(cellPosition(c, r), {float(c), float(r)}, scene.getOccupancy()))
                     moves.push_back({slot, c, r});
     }

@@ -11,15 +11,24 @@ namespace tessellon::board {
 inline constexpr int kBoardCells = 10;
 /// Distance between neighbouring cell centres, in scene units.
 inline constexpr float kCellPitch = 42.25f;
-/// Board position of cell (0, 0).
-inline constexpr eng::Vec2 kBoardOrigin{49.875f, 275.0f};
+/// Cells on the board.
+inline constexpr int kCellCount = kBoardCells * kBoardCells;
+/// The middle of the board on the screen: centred across, above the tray.
+inline constexpr eng::Vec2 kBoardCentre{240.0f, 465.125f};
+/// Board position of cell (0, 0): the centre less half the board but half a cell.
+inline constexpr eng::Vec2 kBoardOrigin{kBoardCentre.x - (kBoardCells - 1) * kCellPitch / 2,
+                                        kBoardCentre.y - (kBoardCells - 1) * kCellPitch / 2};
 /// Inclusive bounds of a position on the board: half a cell beyond the outer cell centres.
-inline constexpr float kBoardMinX = 28.75f;
-inline constexpr float kBoardMaxX = 451.25f;
-inline constexpr float kBoardMinY = 253.875f;
-inline constexpr float kBoardMaxY = 676.375f;
+inline constexpr float kBoardMinX = kBoardOrigin.x - kCellPitch / 2;
+inline constexpr float kBoardMaxX = kBoardOrigin.x + (kBoardCells - 0.5f) * kCellPitch;
+inline constexpr float kBoardMinY = kBoardOrigin.y - kCellPitch / 2;
+inline constexpr float kBoardMaxY = kBoardOrigin.y + (kBoardCells - 0.5f) * kCellPitch;
+static_assert(kBoardCells != 10 || (kBoardOrigin.x == 49.875f && kBoardOrigin.y == 275.0f &&
+                                    kBoardMaxX == 451.25f && kBoardMaxY == 676.375f),
+              "the 10 x 10 board lies where the game's layout puts it");
 
-/// 10 x 10 storage indexed [column][row]; column 0 is at the left, row 0 at the bottom.
+/// kBoardCells x kBoardCells storage indexed [column][row]; column 0 is at the left, row 0 at
+/// the bottom.
 template <class T>
 using Grid = std::array<std::array<T, kBoardCells>, kBoardCells>;
 

@@ -150,8 +150,8 @@ void PlayScene::addBoard() {
     backdrop->addChild(board, 1);
     occupancy_ = {};
     bricks_ = {};
-    for (int row = 0; row < 10; ++row) {
-        for (int column = 0; column < 10; ++column) {
+    for (int row = 0; row < board::kBoardCells; ++row) {
+        for (int column = 0; column < board::kBoardCells; ++column) {
             auto tile = eng::Sprite::createWithSpriteFrameName("title_board.png");
             tile->setPosition(
                 ManagerGame::getPosWithIndex({static_cast<float>(column), static_cast<float>(row)}));

@@ -38,8 +38,8 @@ void PlayScene::placeBrickOnCell(eng::RefPtr<ItemBrick> brick, int column, int r
 
 void PlayScene::saveGame() {
     SavedGame game;
-    for (int c = 0; c < 10; ++c)
-        for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < board::kBoardCells; ++c)
+        for (int r = 0; r < board::kBoardCells; ++r)
             game.cells[SavedGame::cellKey(c, r)] =
                 occupancy_[c][r] ? encodeCell(bricks_[c][r]) : SavedGame::kEmptyCell;
     for (int n = 0; n < 3; ++n) {
@@ -75,8 +75,8 @@ void PlayScene::loadGame() {
     if (!savedGame_ && !readSavedGame()) return;
     const SavedGame game = *savedGame_;
     savedGame_.reset();
-    for (int c = 0; c < 10; ++c) {
-        for (int r = 0; r < 10; ++r) {
+    for (int c = 0; c < board::kBoardCells; ++c) {
+        for (int r = 0; r < board::kBoardCells; ++r) {
             const int v = game.cells[SavedGame::cellKey(c, r)];
             if (v > 0) restoreCell(c, r, v);
         }

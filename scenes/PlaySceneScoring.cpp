@@ -52,8 +52,8 @@ int PlayScene::handleBrickAddNewEater(std::vector<eng::Vec2> cells) {
 void PlayScene::handleEatScore(int placedBricks, std::vector<eng::Vec2> cells) {
     const int lines = handleBrickAddNewEater(std::move(cells));
     if (lines > 0) {
-        for (int column = 0; column < 10; ++column) {
-            for (int row = 0; row < 10; ++row) {
+        for (int column = 0; column < board::kBoardCells; ++column) {
+            for (int row = 0; row < board::kBoardCells; ++row) {
                 ItemBrick* brick = bricks_[column][row];
                 if (!brick || !brick->getIsDie()) continue;
                 brick->handleDestoyBrick();

@@ -24,7 +24,7 @@ int readInt(const eng::PlistDict& dict, const std::string& k) {
 
 eng::PlistDict encodeSavedGame(const SavedGame& game) {
     eng::PlistDict d;
-    for (int k = 0; k < 100; ++k) d[key(kCellPrefix, k)] = game.cells[k];
+    for (int k = 0; k < board::kCellCount; ++k) d[key(kCellPrefix, k)] = game.cells[k];
     for (int n = 1; n <= 3; ++n) {
         d[key(kSlotPrefix, n)] = game.slots[n - 1];
         if (game.slots[n - 1] >= 0) d[key(kColourPrefix, n)] = game.colours[n - 1];
@@ -35,7 +35,7 @@ eng::PlistDict encodeSavedGame(const SavedGame& game) {
 
 SavedGame decodeSavedGame(const eng::PlistDict& dict) {
     SavedGame g;
-    for (int k = 0; k < 100; ++k) g.cells[k] = readInt(dict, key(kCellPrefix, k));
+    for (int k = 0; k < board::kCellCount; ++k) g.cells[k] = readInt(dict, key(kCellPrefix, k));
     for (int n = 1; n <= 3; ++n) {
         g.slots[n - 1] = readInt(dict, key(kSlotPrefix, n));
         g.colours[n - 1] = readInt(dict, key(kColourPrefix, n));

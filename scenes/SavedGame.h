@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "board/BoardRules.h"
 #include "engine/plist/Plist.h"
 
 namespace tessellon {
@@ -15,13 +16,13 @@ struct SavedGame {
     static constexpr int kEmptyCell = -5;
     static constexpr int kEmptySlot = -1;
 
-    std::array<int, 100> cells{};
+    std::array<int, board::kCellCount> cells{};
     std::array<int, 3> slots{};
     /// The colour of each slot's piece; only written for slots that hold a piece.
     std::array<int, 3> colours{};
     int score = 0;
 
-    static int cellKey(int column, int row) { return 10 * column + row; }
+    static int cellKey(int column, int row) { return board::kBoardCells * column + row; }
 };
 
 /// The file's dictionary: every value an integer, keys "key_item_tilefield_new0…99",

@@ -68,8 +68,8 @@ BomberBlock* SurvivalScene::getBomber() {
 
 void SurvivalScene::initBomberBlock() {
     std::vector<std::pair<int, int>> candidates;
-    for (int c = 0; c < 10; ++c)
-        for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < board::kBoardCells; ++c)
+        for (int r = 0; r < board::kBoardCells; ++r)
             if (bricks_[c][r] && !bricks_[c][r]->getIsBomber()) candidates.emplace_back(c, r);
     if (candidates.empty()) return;
     const auto [c, r] = candidates[randomIndex(candidates.size())];

@@ -101,9 +101,9 @@ void TutorialScene::addDarkening(const tutorial::StepLayout& s) {
 }
 
 void TutorialScene::drawBricks(const tutorial::StepLayout& s) {
-    for (int i = 0; i < 10; ++i) {
-        const int row = 9 - i;
-        for (int column = 0; column < 10; ++column) {
+    for (int i = 0; i < board::kBoardCells; ++i) {
+        const int row = board::kBoardCells - 1 - i;
+        for (int column = 0; column < board::kBoardCells; ++column) {
             const char ch = s.rows[i][column];
             if (ch >= '0' && ch <= '5') initItemBrick(column, row, ch - '0');
         }
@@ -111,9 +111,9 @@ void TutorialScene::drawBricks(const tutorial::StepLayout& s) {
 }
 
 void TutorialScene::openGap(const tutorial::StepLayout& s) {
-    for (int i = 0; i < 10; ++i)
-        for (int column = 0; column < 10; ++column)
-            if (s.rows[i][column] == 'o') occupancy_[column][9 - i] = false;
+    for (int i = 0; i < board::kBoardCells; ++i)
+        for (int column = 0; column < board::kBoardCells; ++column)
+            if (s.rows[i][column] == 'o') occupancy_[column][board::kBoardCells - 1 - i] = false;
 }
 
 void TutorialScene::initItemBrick(int column, int row, int colour) {
@@ -188,8 +188,8 @@ void TutorialScene::afterPiecePlaced() {
 
 OccupancyGrid TutorialScene::filledForLines() const {
     OccupancyGrid withBricks{};
-    for (int c = 0; c < 10; ++c)
-        for (int r = 0; r < 10; ++r) withBricks[c][r] = bricks_[c][r] != nullptr;
+    for (int c = 0; c < board::kBoardCells; ++c)
+        for (int r = 0; r < board::kBoardCells; ++r) withBricks[c][r] = bricks_[c][r] != nullptr;
     return board::cellsSetInBoth(occupancy_, withBricks);
 }
 

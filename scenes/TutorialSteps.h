@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "board/BoardRules.h"
 #include "engine/math/Vec2.h"
 
 namespace tessellon::tutorial {
@@ -13,7 +14,7 @@ struct StepLayout {
     int shape;
     /// Rows from the top (row 9) down; one character per column: a colour digit, '.' for no
     /// brick, 'o' for the gap.
-    std::array<const char*, 10> rows;
+    std::array<const char*, board::kBoardCells> rows;
     eng::Vec2 targetPosition;
     float targetRotation;
     eng::Vec2 targetScale;
