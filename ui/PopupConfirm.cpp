@@ -14,6 +14,9 @@ constexpr float kPictureWidth = 320;
 constexpr eng::Vec2 kPicturePosition{240, 635};
 constexpr int kPictureZOrder = 100;
 constexpr float kRoomForPicture = -50;
+constexpr const char* kPanel = "container_confirm.png";
+// The exit question's and the update notice's buttons, below the panel's question.
+constexpr float kMenuButtonsY = -67;
 
 }  // namespace
 
@@ -29,42 +32,41 @@ float PopupLayer::addCrossPromotionImage() {
     return kRoomForPicture;
 }
 
-void PopupLayer::initExitGame() {
-    initCommonFrame();
-    const float o = addCrossPromotionImage();
+float PopupLayer::contentOffset() const {
+    return crossPromotion_ && crossPromotion_->getParent() == this ? kRoomForPicture : 0.0f;
+}
 
-    auto panel = eng::Sprite::createWithFile("container_confirm.png");
-    panel->setPosition(0, o - 26);
+void PopupLayer::addConfirmPanel(float offset, PanelPicture picture, const char* question, float questionScale,
+                                 float buttonY, std::initializer_list<ConfirmButton> buttons) {
+    auto panel = picture == PanelPicture::ImageFile ? eng::Sprite::createWithFile(kPanel)
+                                                     : eng::Sprite::createWithSpriteFrameName(kPanel);
+    panel->setPosition(0, offset - 26);
     panel->setScaleY(0.9f);
     container_->addChild(panel);
 
-    auto question = eng::Sprite::createWithSpriteFrameName("text_question_exit.png");
-    question->setPosition(2, o + 23);
-    container_->addChild(question);
+    auto text = eng::Sprite::createWithSpriteFrameName(question);
+    text->setPosition(2, offset + 23);
+    text->setScale(questionScale);
+    container_->addChild(text);
 
-    addButton("button_yes.png", {-88, o - 67}, 0.9f, 0.88f, &PopupLayer::confirmExitGame);
-    addButton("button_no.png", {88, o - 67}, 0.9f, 0.88f, &PopupLayer::callbackReturnGame);
+    for (const ConfirmButton& b : buttons)
+        addButton(b.frame, {b.x, offset + buttonY}, 0.9f, 0.88f, b.callback);
+}
 
+void PopupLayer::initExitGame() {
+    initCommonFrame();
+    addConfirmPanel(addCrossPromotionImage(), PanelPicture::ImageFile, "text_question_exit.png", 1.0f,
+                    kMenuButtonsY,
+                    {{"button_yes.png", -88, &PopupLayer::confirmExitGame},
+                     {"button_no.png", 88, &PopupLayer::callbackReturnGame}});
     growIn(0.5);
 }
 
 void PopupLayer::initUpdateGame() {
     initCommonFrame();
-    const float o = addCrossPromotionImage();
-
-    auto panel = eng::Sprite::createWithSpriteFrameName("container_confirm.png");
-    panel->setPosition(0, o - 26);
-    panel->setScaleY(0.9f);
-    container_->addChild(panel);
-
-    auto notice = eng::Sprite::createWithSpriteFrameName("text_update_game.png");
-    notice->setPosition(2, o + 23);
-    notice->setScale(1.3f);
-    container_->addChild(notice);
-
     // No way to close it: the only button asks the platform for the update link.
-    addButton("button_update.png", {0, o - 67}, 0.9f, 0.88f, &PopupLayer::callBackMoreGame);
-
+    addConfirmPanel(addCrossPromotionImage(), PanelPicture::AtlasFrame, "text_update_game.png", 1.3f,
+                    kMenuButtonsY, {{"button_update.png", 0, &PopupLayer::callBackMoreGame}});
     growIn(0.5);
 }
 

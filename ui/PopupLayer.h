@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "engine/core/LayerColor.h"
 #include "engine/core/Sprite.h"
 #include "engine/input/EventDispatcher.h"
@@ -71,6 +73,18 @@ class PopupLayer : public eng::Node {
     /// moves down to make room for it (0 without a picture).
     float addCrossPromotionImage();
     float contentOffset() const;
+    /// The confirmation panel inside the container, `offset` units below its usual height:
+    /// the panel picture ("container_confirm.png", an image file or an atlas frame), the
+    /// question or notice at (2, offset + 23), and its buttons. The buttons' y differs between
+    /// the questions of the menu and the one of the pause popup.
+    struct ConfirmButton {
+        const char* frame;
+        float x;
+        void (PopupLayer::*callback)();
+    };
+    enum class PanelPicture { ImageFile, AtlasFrame };
+    void addConfirmPanel(float offset, PanelPicture picture, const char* question, float questionScale,
+                         float buttonY, std::initializer_list<ConfirmButton> buttons);
     void addGameOverScores();
 
     // The peek of the game-over popup.

@@ -44,23 +44,10 @@ void PopupLayer::callbackResetGame() {
 
 void PopupLayer::initResetGame() {
     addContainer(1.0f);
-    const float o = contentOffset();
-
-    auto panel = eng::Sprite::createWithFile("container_confirm.png");
-    panel->setPosition(0, o - 26);
-    panel->setScaleY(0.9f);
-    container_->addChild(panel);
-
-    auto question = eng::Sprite::createWithSpriteFrameName("text_question_reset.png");
-    question->setPosition(2, o + 23);
-    container_->addChild(question);
-
-    addButton("button_no.png", {88, o - 62}, 0.9f, 0.88f, &PopupLayer::callbackReturnGame);
-    addButton("button_yes.png", {-88, o - 62}, 0.9f, 0.88f, &PopupLayer::confirmResetGame);
-}
-
-float PopupLayer::contentOffset() const {
-    return crossPromotion_ && crossPromotion_->getParent() == this ? -50.0f : 0.0f;
+    // The reset question's buttons sit 5 units higher than the menu's questions'.
+    addConfirmPanel(contentOffset(), PanelPicture::ImageFile, "text_question_reset.png", 1.0f, -62,
+                    {{"button_no.png", 88, &PopupLayer::callbackReturnGame},
+                     {"button_yes.png", -88, &PopupLayer::confirmResetGame}});
 }
 
 }  // namespace tessellon
