@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/math/Vec2.h"
+
+namespace tessellon::web {
+
+/// Where the canvas is on the page, in CSS pixels: the point's offset from the canvas's top
+/// left corner and the canvas's displayed size.
+struct CanvasPoint {
+    double x = 0, y = 0;
+    double width = 0, height = 0;
+};
+
+/// A point on the canvas in design units (y up). The canvas is exactly the 480 × 800 design
+/// area, so x = 480 · x / width and y = 800 − 800 · y / height.
+eng::Vec2 canvasPointToDesign(const CanvasPoint& point, eng::Size design = {480, 800});
+
+/// Turns the page's mouse and touch events into the engine's touches. The mouse is touch 0;
+/// each finger gets its own touch id from 1 up for as long as it is down, whatever number the
+/// browser gives it. The game itself refuses a second finger while one is down.
+class CanvasInput {
+  public:
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    /// The browser's id of the mouse, apart from every finger's.
+    static constexpr int kMouse = -1;
+
+    explicit CanvasInput(eng::EventDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+
+    void handle(Phase phase, int browserId, const CanvasPoint& point);
+    /// Ends every touch that is down as cancelled (the page was hidden under the finger).
+    void cancelAll();
+    bool anyTouchDown() const { return !active_.empty(); }
+
+  private:
+    int nextFingerTouchId() const;
+
+    eng::EventDispatcher& dispatcher_;
+    struct Active {
+        int touchId;
+        eng::Vec2 last;
+    };
+    std::map<int, Active> active_;  // by the browser's id
+};
+
+}  // namespace tessellon::web

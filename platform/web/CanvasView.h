@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/app/View.h"
+#include "engine/render/SdlRenderer.h"
+
+struct SDL_Surface;
+
+namespace tessellon::web {
+
+/// The page's canvas as the engine's view. Frames are drawn by the engine's software renderer
+/// into a picture of the canvas's backing-store size and copied onto the canvas when presented,
+/// so the page shows exactly what the desktop's software renderer draws.
+class CanvasView : public eng::View {
+  public:
+    /// `canvasSelector` names the canvas element, e.g. "#canvas".
+    static eng::RefPtr<CanvasView> create(std::string name, std::string canvasSelector, int width,
+                                          int height);
+    ~CanvasView() override;
+
+    eng::Size getFrameSize() const override;
+    eng::Renderer* getRenderer() override;
+    const std::string& getViewName() const override { return name_; }
+
+    /// The canvas's backing store changed size: later frames are drawn at the new size (the
+    /// caller draws one at once, since the browser has just cleared the canvas).
+    void resize(int width, int height);
+
+  private:
+    CanvasView() = default;
+    bool makeOutput(int width, int height);
+
+    class CanvasRenderer;
+    std::string name_;
+    std::string canvasSelector_;
+    // The renderer draws into the surface: destroyed first.
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface_{nullptr, nullptr};
+    std::unique_ptr<CanvasRenderer> renderer_;
+};
+
+}  // namespace tessellon::web

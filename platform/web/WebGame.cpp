@@ -1,0 +1,156 @@
+#include "platform/web/WebGame.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/GameApplication.h"
+#include "app/StartupHook.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Director.h"
+#include "engine/files/FileUtils.h"
+#include "platform/web/CanvasInput.h"
+#include "platform/web/CanvasView.h"
+#include "platform/web/DeferredAudioBackend.h"
+#include "platform/web/WebStorage.h"
+
+// clang-format off
+EM_JS(int, tessellon_canvas_backing_width, (), { return document.getElementById('canvas').width; });
+EM_JS(int, tessellon_canvas_backing_height, (), { return document.getElementById('canvas').height; });
+EM_JS(void, tessellon_page_game_started, (), {
+    if (window.tessellon && window.tessellon.gameStarted) window.tessellon.gameStarted();
+});
+EM_JS(void, tessellon_page_game_ended, (), {
+    if (window.tessellon && window.tessellon.gameEnded) window.tessellon.gameEnded();
+});
+// clang-format on
+
+namespace tessellon::web {
+
+namespace {
+
+// The longest step handed to the engine: after a stall the game slows down rather than jumps.
+constexpr double kMaxStep = 0.1;
+
+/// The running game in the page. Lives until the page goes; the engine keeps the view alive,
+/// this keeps plain pointers to it and to the sound back end, both of which outlive it.
+struct RunningGame {
+    eng::RefPtr<CanvasView> view;
+    DeferredAudioBackend* audio = nullptr;  // owned by the audio engine
+    std::unique_ptr<CanvasInput> input;
+    double lastFrameMs = 0;
+    bool background = false;
+    bool ended = false;
+};
+
+RunningGame* game = nullptr;
+
+void tick() {
+    if (!game || game->ended) return;
+    eng::Director& director = eng::Director::shared();
+    const double now = emscripten_get_now();
+    const double dt = std::clamp((now - game->lastFrameMs) / 1000.0, 0.0, kMaxStep);
+    game->lastFrameMs = now;
+    director.step(dt);
+    if (director.isEnding()) {
+        game->ended = true;
+        emscripten_cancel_main_loop();
+        tessellon_page_game_ended();
+    }
+}
+
+void redrawNow() {
+    eng::Director& director = eng::Director::shared();
+    director.forceRedraw();
+    director.drawFrame();
+}
+
+}  // namespace
+
+void startWebGame(const WebOptions& options) {
+    (void)options;
+    game = new RunningGame();  // lives as long as the page
+    eng::FileUtils::setWriteCompletedHook([](const std::filesystem::path&) { WebStorage::requestSync(); });
+
+    auto audio = std::make_unique<DeferredAudioBackend>(&eng::makeSdlMixerAudioBackend);
+    game->audio = audio.get();
+    eng::AudioEngine::shared().setBackend(std::move(audio));
+
+    eng::setViewFactory([](const std::string& name, eng::Rect, float) -> eng::RefPtr<eng::View> {
+        game->view = CanvasView::create(name, "#canvas", tessellon_canvas_backing_width(),
+                                        tessellon_canvas_backing_height());
+        if (!game->view) return eng::HeadlessView::create(name, {480, 800});
+        return game->view;
+    });
+
+    startupHook(nullptr);
+    GameApplication* app = currentApplication();
+    app->initGLContextAttrs();
+    app->applicationDidFinishLaunching();
+    game->input = std::make_unique<CanvasInput>(eng::Director::shared().eventDispatcher());
+    game->lastFrameMs = emscripten_get_now();
+    emscripten_set_main_loop(tick, 0, 0);
+    tessellon_page_game_started();
+}
+
+}  // namespace tessellon::web
+
+using tessellon::web::game;
+
+extern "C" {
+
+// phase: 0 down, 1 move, 2 up, 3 cancelled; browserId: -1 for the mouse, else the touch's id.
+EMSCRIPTEN_KEEPALIVE void tessellon_web_pointer(int phase, int browserId, double x, double y, double width,
+                                                double height) {
+    using tessellon::web::CanvasInput;
+    if (!game || !game->input || game->background || game->ended || phase < 0 || phase > 3) return;
+    game->input->handle(static_cast<CanvasInput::Phase>(phase), browserId, {x, y, width, height});
+}
+
+EMSCRIPTEN_KEEPALIVE void tessellon_web_back_key(int pressed) {
+    if (!game || game->background || game->ended) return;
+    eng::EventDispatcher& dispatcher = eng::Director::shared().eventDispatcher();
+    if (pressed)
+        dispatcher.keyPressed(eng::KeyCode::Back);
+    else
+        dispatcher.keyReleased(eng::KeyCode::Back);
+}
+
+// The first touch, click or key: the only moment a page may start its sound.
+EMSCRIPTEN_KEEPALIVE void tessellon_web_user_gesture() {
+    if (game && game->audio) game->audio->openDevice();
+}
+
+EMSCRIPTEN_KEEPALIVE void tessellon_web_resize(int width, int height) {
+    if (!game || !game->view) return;
+    game->view->resize(width, height);
+    // Setting a canvas's size clears it: draw again at once, even while nothing moves.
+    if (!game->ended) tessellon::web::redrawNow();
+}
+
+EMSCRIPTEN_KEEPALIVE void tessellon_web_visibility(int visible) {
+    if (!game || game->ended) return;
+    tessellon::GameApplication* app = tessellon::currentApplication();
+    if (!app) return;
+    if (!visible && !game->background) {
+        game->background = true;
+        // A hidden page gets no touch end: end the touches now rather than leave them hanging.
+        if (game->input) game->input->cancelAll();
+        app->applicationDidEnterBackground();
+        emscripten_pause_main_loop();
+    } else if (visible && game->background) {
+        game->background = false;
+        app->applicationWillEnterForeground();
+        // The time away is not game time.
+        game->lastFrameMs = emscripten_get_now();
+        emscripten_resume_main_loop();
+        tessellon::web::redrawNow();
+    }
+}
+
+// "exitGameNow" reached the page: the loop stops, the page shows its end panel.
+EMSCRIPTEN_KEEPALIVE void tessellon_web_stop() {
+    if (game && !game->ended) eng::Director::shared().end();
+}
+}

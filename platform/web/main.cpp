@@ -1,0 +1,36 @@
+#include <cstdio>
+#include <string_view>
+
+#include "engine/files/FileUtils.h"
+#include "platform/web/WebGame.h"
+#include "platform/web/WebPlatformSide.h"
+#include "platform/web/WebStorage.h"
+#include "services/DownloadLinkImageGame.h"
+#include "services/MessageBridge.h"
+#include "services/RemoteUrlPolicy.h"
+
+// The page's script starts the module with its settings as arguments:
+// "--remote-base-url URL" (already checked there; checked again here).
+int main(int argc, char** argv) {
+    using namespace tessellon::web;
+    static WebOptions options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::string_view(argv[i]) == "--remote-base-url") options.remoteBaseUrl = argv[i + 1];
+    }
+    eng::FileUtils::setResourceDirs({"/resources"});
+    eng::FileUtils::setWritableDir(WebStorage::kWritableDir);
+
+    // Lives as long as the page; the bridge only points at it.
+    static WebPlatformSide platformSide;
+    tessellon::MessageBridge::shared().setReceiver(&platformSide);
+    if (!options.remoteBaseUrl.empty()) {
+        if (tessellon::remote_url::isAllowedBaseUrl(options.remoteBaseUrl))
+            tessellon::DownloadLinkImageGame::setBaseUrl(options.remoteBaseUrl);
+        else
+            std::fputs("remote base URL: only https URLs, or http on a loopback address\n", stderr);
+    }
+
+    // The first scene reads the saved games: it is built only once they are loaded.
+    WebStorage::mountAndLoad([] { startWebGame(options); });
+    return 0;
+}
