@@ -1,0 +1,266 @@
+// What the browser tests share: the page served on a loopback port, headless Chromium, and
+// the game seen from outside — design points on the canvas, drags by mouse or finger, the
+// saved files read from the page's file system and screenshots compared with ImageMagick.
+import {execFileSync, spawn} from 'node:child_process';
+import {mkdirSync, mkdtempSync, writeFileSync, existsSync} from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repo = path.resolve(here, '..', '..', '..');
+export const dist = process.env.TESSELLON_WEB_DIST || path.join(repo, 'build', 'web', 'dist');
+export const artifacts = process.env.TESSELLON_WEB_ARTIFACTS || path.join(repo, 'build', 'web', 'test-artifacts');
+export const planner = path.join(repo, 'tests', 'e2e', 'plan_move.py');
+
+// The canvas fills a 384 × 640 page exactly, as the desktop window does: page pixels are the
+// window pixels that the end-to-end move planner prints.
+export const VIEW = {width: 384, height: 640};
+export const DATA = '/data/tessellon';
+export const FILES = {
+  settings: `${DATA}/settings.plist`,
+  classic: `${DATA}/game_data_new.plist`,
+  survival: `${DATA}/game_data_survival.plist`,
+};
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
+    } catch (e) {
+      // not this one
+    }
+  }
+  throw new Error('no Chromium on PATH (set CHROMIUM)');
+}
+
+// Serves `folder` with the project's own static server on a free loopback port.
+export async function serve(folder) {
+  const server = spawn(process.execPath, [path.join(repo, 'scripts', 'web', 'serve.mjs'), folder, '0'],
+                       {stdio: ['ignore', 'pipe', 'inherit']});
+  const url = await new Promise((resolve, reject) => {
+    let seen = '';
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const found = seen.match(/on (http:\/\/\S+)/);
+      if (found) resolve(found[1]);
+    });
+    server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
+  });
+  return {url, close: () => server.kill()};
+}
+
+export async function launchBrowser() {
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
+                '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const userDataDir = mkdtempSync(path.join(os.tmpdir(), 'tessellon-chromium-'));
+  return puppeteer.launch({executablePath: findChromium(), headless: true, args, userDataDir});
+}
+
+// A page of the game: collects page errors so that a test can assert there were none.
+export async function openGame(browser, url, {touch = false} = {}) {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.errors.push(message.text());
+  });
+  await page.setViewport({...VIEW, hasTouch: touch, isMobile: touch});
+  await page.goto(url, {waitUntil: 'load'});
+  await waitForGame(page);
+  return page;
+}
+
+export async function waitForGame(page) {
+  await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, {timeout: 20000});
+}
+
+// --- Points and input ---------------------------------------------------------------------
+
+export async function canvasBox(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return {left: r.left, top: r.top, width: r.width, height: r.height};
+  });
+}
+
+// A design point (480 × 800, y up) as a page point.
+export async function designToPage(page, x, y) {
+  const box = await canvasBox(page);
+  return {x: box.left + (x * box.width) / 480, y: box.top + ((800 - y) * box.height) / 800};
+}
+
+export async function clickDesign(page, x, y) {
+  const p = await designToPage(page, x, y);
+  await page.mouse.click(p.x, p.y);
+}
+
+export async function tapDesign(page, x, y) {
+  const p = await designToPage(page, x, y);
+  await touch(page, 'touchStart', [p]);
+  await sleep(40);
+  await touch(page, 'touchEnd', []);
+}
+
+async function touch(page, type, points) {
+  page.cdp ??= await page.createCDPSession();
+  await page.cdp.send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: points.map((p, i) => ({x: p.x, y: p.y, id: p.id ?? i, radiusX: 4, radiusY: 4, force: 1})),
+  });
+}
+
+function* between(from, to, steps) {
+  for (let i = 1; i <= steps; i++) yield {x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps};
+}
+
+// Drags along page points: press, hold, then through each point to the last and release.
+export async function drag(page, points, {hold = 60, finger = false} = {}) {
+  const [start, ...rest] = points;
+  if (finger) await touch(page, 'touchStart', [start]);
+  else {
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+  }
+  await sleep(hold);
+  let last = start;
+  for (const point of rest) {
+    for (const p of between(last, point, 6)) {
+      if (finger) await touch(page, 'touchMove', [p]);
+      else await page.mouse.move(p.x, p.y);
+      await sleep(16);
+    }
+    last = point;
+  }
+  await sleep(40);
+  if (finger) await touch(page, 'touchEnd', []);
+  else await page.mouse.up();
+}
+
+// --- Files ----------------------------------------------------------------------------------
+
+export async function readFile(page, file) {
+  return page.evaluate((name) => {
+    try {
+      return window.Module.FS.readFile(name, {encoding: 'utf8'});
+    } catch (e) {
+      return null;
+    }
+  }, file);
+}
+
+export async function waitForFileChange(page, file, before, timeout = 5000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const now = await readFile(page, file);
+    if (now !== null && now !== before) return now;
+    if (Date.now() > end) throw new Error(`${file} was not rewritten`);
+    await sleep(50);
+  }
+}
+
+// Reads a file as IndexedDB holds it (database "/data", store "FILE_DATA"), or null.
+export async function readStoredFile(page, file) {
+  return page.evaluate((name) => new Promise((resolve) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => resolve(null);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(null);
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(name);
+      get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+      get.onerror = () => resolve(null);
+    };
+  }), file);
+}
+
+export async function waitForStored(page, file, expected, timeout = 5000) {
+  const end = Date.now() + timeout;
+  while ((await readStoredFile(page, file)) !== expected) {
+    if (Date.now() > end) throw new Error(`${file} did not reach IndexedDB`);
+    await sleep(50);
+  }
+}
+
+// A saved file as the planner reads it: written to a temporary file.
+const scratch = mkdtempSync(path.join(os.tmpdir(), 'tessellon-web-'));
+let scratchCount = 0;
+export function toTempFile(text, name = 'saved.plist') {
+  const file = path.join(scratch, `${++scratchCount}-${name}`);
+  writeFileSync(file, text);
+  return file;
+}
+
+export function plan(...args) {
+  const out = execFileSync('python3', [planner, ...args], {encoding: 'utf8'});
+  return out.trim().split('\n').map((line) => {
+    const [x, y] = line.split(' ').map(Number);
+    return {x, y};
+  });
+}
+
+export function planCheck(savedText, expectFile, extra = []) {
+  execFileSync('python3', [planner, 'check', toTempFile(savedText), expectFile, ...extra], {encoding: 'utf8',
+                                                                                             stdio: 'pipe'});
+}
+
+export function settingOf(settingsText, key) {
+  const found = new RegExp(`<key>${key}</key>\\s*<integer>(-?\\d+)</integer>`).exec(settingsText || '');
+  return found ? Number(found[1]) : 0;
+}
+
+export function bridgeNames(log) {
+  return log.map((text) => JSON.parse(text).calling_method_name);
+}
+
+export async function bridgeLog(page) {
+  return page.evaluate(() => window.tessellon.bridgeLog.slice());
+}
+
+export async function waitForBridge(page, name, count, timeout = 5000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const names = bridgeNames(await bridgeLog(page));
+    if (names.filter((n) => n === name).length >= count) return;
+    if (Date.now() > end) throw new Error(`no ${count}× "${name}" in the bridge log: ${names.join(', ')}`);
+    await sleep(50);
+  }
+}
+
+// --- Pictures -------------------------------------------------------------------------------
+
+export async function shot(page, name) {
+  mkdirSync(artifacts, {recursive: true});
+  const file = path.join(artifacts, `${name}.png`);
+  await page.screenshot({path: file, captureBeyondViewport: false});
+  return file;
+}
+
+// The root-mean-square difference of two pictures of the same size, 0 … 1.
+export function pictureDifference(a, b) {
+  try {
+    execFileSync('compare', ['-metric', 'RMSE', a, b, 'null:'], {encoding: 'utf8', stdio: 'pipe'});
+    return 0;
+  } catch (e) {
+    const found = /\(([\d.e-]+)\)/.exec(String(e.stderr));
+    if (!found) throw e;
+    return Number(found[1]);
+  }
+}
+
+export function isUniform(file) {
+  const out = execFileSync('convert', [file, '-format', '%[fx:standard_deviation]', 'info:'], {encoding: 'utf8'});
+  return Number(out) < 0.01;
+}
+
+export function desktopBinary() {
+  const file = path.join(repo, 'build', 'release', 'tessellon');
+  return existsSync(file) ? file : null;
+}
