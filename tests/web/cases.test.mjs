@@ -1,0 +1,177 @@
+// Focused cases of the web version that the walk does not pass through: the rating dialog's
+// three answers, the remote switches from a loopback server, a damaged saved game in browser
+// storage, a high-density screen and a resize while nothing moves.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {createServer} from 'node:http';
+import {after, before, test} from 'node:test';
+
+import * as h from './lib/harness.mjs';
+
+const MENU_CLASSIC = [240, 430];
+const PAUSE_BUTTON = [426, 754];
+const PAUSE_HOME = [150, 270];
+const UPDATE_BUTTON = [240, 333];
+const STORE = 'https://store.invalid/tessellon';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await h.serve(h.dist);
+  browser = await h.launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+function plist(entries) {
+  const body = Object.entries(entries).map(([key, value]) => `\t<key>${key}</key>\n\t<integer>${value}</integer>\n`);
+  return '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n' + body.join('') +
+    '</dict>\n</plist>\n';
+}
+
+// Puts files into the page's writable folder and its browser storage, then reloads the page so
+// that the game starts from them, as it would after an earlier visit.
+async function startFrom(page, files) {
+  await page.evaluate((folder, given) => new Promise((resolve, reject) => {
+    try {
+      window.Module.FS.mkdir(folder);
+    } catch (e) {
+      // there already
+    }
+    for (const [name, text] of Object.entries(given)) window.Module.FS.writeFile(name, text);
+    window.Module.FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+  }), h.DATA, files);
+  await page.reload({waitUntil: 'load'});
+  await h.waitForGame(page);
+  await h.sleep(800);
+}
+
+async function playAndGoHome(page) {
+  await h.clickDesign(page, ...MENU_CLASSIC);
+  await h.sleep(800);
+  await h.clickDesign(page, ...PAUSE_BUTTON);
+  await h.sleep(700);
+  await h.clickDesign(page, ...PAUSE_HOME);
+}
+
+async function answerRating(page, label) {
+  await page.waitForSelector('#dialog[open]', {timeout: 5000});
+  assert.equal(await page.$eval('#dialog-text', (e) => e.textContent), 'Enjoying Tessellon? Would you rate it?');
+  const labels = await page.$$eval('#dialog-buttons button', (all) => all.map((b) => b.textContent));
+  assert.deepEqual(labels, ['Rate now', 'Remind me later', 'Not now']);
+  // Keyboard only: the first button has the focus; Tab moves on.
+  for (let i = 0; i < labels.indexOf(label); i++) await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#dialog:not([open])');
+  await h.sleep(300);
+}
+
+test('the rating dialog: "Not now" keeps it due, "Remind me later" counts again, "Rate now" opens the store', async () => {
+  const page = await h.openGame(browser, `${server.url}?store=${encodeURIComponent(STORE)}`);
+  await startFrom(page, {[h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6, COUNT_PLAY_GAME_NEW: 4})});
+
+  await playAndGoHome(page);
+  await answerRating(page, 'Not now');
+  let settings = await h.readFile(page, h.FILES.settings);
+  assert.equal(h.settingOf(settings, 'COUNT_PLAY_GAME_NEW'), 4);
+  assert.notEqual(h.settingOf(settings, 'IS_ENABLE_SHOW_RATE_GAME_NEW'), 6);
+
+  await playAndGoHome(page);
+  await answerRating(page, 'Remind me later');
+  settings = await h.readFile(page, h.FILES.settings);
+  assert.equal(h.settingOf(settings, 'COUNT_PLAY_GAME_NEW'), 0, 'the count starts again');
+
+  for (let start = 1; start <= 3; start++) {
+    await playAndGoHome(page);
+    await h.sleep(1200);
+    assert.equal(await page.$('#dialog[open]'), null, `no request after start ${start}`);
+  }
+  await playAndGoHome(page);
+  const storeTab = browser.waitForTarget((t) => t.url().startsWith(STORE), {timeout: 5000});
+  await answerRating(page, 'Rate now');
+  await storeTab;
+  settings = await h.readFile(page, h.FILES.settings);
+  assert.equal(h.settingOf(settings, 'IS_ENABLE_SHOW_RATE_GAME_NEW'), 6, 'the request is off for good');
+  const names = h.bridgeNames(await h.bridgeLog(page));
+  assert.equal(names.filter((n) => n === 'requestRateGame').length, 3);
+  assert.deepEqual(page.errors.filter((e) => !e.includes('store.invalid')), []);
+  await page.close();
+});
+
+test('the remote switches from a loopback server: the update screen, and its link opened in a new tab', async () => {
+  const files = {
+    '/LinkGame.txt': null,  // set below, once the port is known
+    '/checkUpdateGame.txt': 'true',
+    '/EnableDownload.txt': 'false',
+    '/promo.html': '<!doctype html><title>Another game</title>',
+  };
+  const remote = createServer((request, response) => {
+    const body = files[new URL(request.url, 'http://x').pathname];
+    response.writeHead(body === undefined ? 404 : 200, {
+      'Access-Control-Allow-Origin': '*',
+      'Content-Type': request.url.includes('.html') ? 'text/html' : 'text/plain',
+    });
+    response.end(body ?? '');
+  });
+  await new Promise((resolve) => remote.listen(0, '127.0.0.1', resolve));
+  const base = `http://127.0.0.1:${remote.address().port}`;
+  const link = `${base}/promo.html`;
+  files['/LinkGame.txt'] = `${link}\r\n`;  // as an editor saves it
+
+  try {
+    const page = await h.openGame(browser, `${server.url}?remote=${encodeURIComponent(base)}`);
+    await h.sleep(1000);
+    const shot = await h.shot(page, 'case-update-screen');
+    assert.equal(h.isUniform(shot), false);
+    const tab = browser.waitForTarget((t) => t.url() === link, {timeout: 5000});
+    await h.clickDesign(page, ...UPDATE_BUTTON);
+    await tab;
+    const sent = (await h.bridgeLog(page)).map((t) => JSON.parse(t)).find((m) => m.calling_method_name === 'moreGame');
+    assert.equal(sent.calling_method_params.IdMoreGame, `${link}\r\n`, 'the game sends the link whole');
+    await page.close();
+  } finally {
+    remote.close();
+  }
+});
+
+test('a damaged saved game in browser storage gives a new game', async () => {
+  const page = await h.openGame(browser, server.url);
+  await startFrom(page, {
+    [h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6, IS_SAVE_GAME_PUZZLE: 1}),
+    [h.FILES.classic]: '<?xml version="1.0"?><plist version="1.0"><dict><key>KEY_SAVE_SCORE_GAME_NEW</key><int',
+  });
+  await h.clickDesign(page, ...MENU_CLASSIC);
+  await h.sleep(800);
+  const fresh = await h.readFile(page, h.FILES.classic);
+  execFileSync('python3', [h.planner, 'new-game', h.toTempFile(fresh)], {stdio: 'pipe'});
+  await h.waitForStored(page, h.FILES.classic, fresh);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a high-density screen is drawn at its pixel ratio, and a resize draws again at once', async () => {
+  const page = await browser.newPage();
+  await page.setViewport({width: 500, height: 600, deviceScaleFactor: 2});
+  await page.goto(server.url, {waitUntil: 'load'});
+  await h.waitForGame(page);
+  await h.sleep(1000);
+  const size = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return {cssWidth: r.width, cssHeight: r.height, left: r.left, width: c.width, height: c.height};
+  });
+  assert.deepEqual(await size(), {cssWidth: 360, cssHeight: 600, left: 70, width: 720, height: 1200});
+
+  // Nothing moves on the menu: only the resize can make the game draw.
+  await page.setViewport({width: 900, height: 450, deviceScaleFactor: 2});
+  await h.sleep(200);
+  assert.deepEqual(await size(), {cssWidth: 270, cssHeight: 450, left: 315, width: 540, height: 900});
+  const file = `${h.artifacts}/case-resized.png`;
+  await page.screenshot({path: file, clip: {x: 315, y: 0, width: 270, height: 450}, captureBeyondViewport: false});
+  assert.equal(h.isUniform(file), false, 'the resized canvas is drawn');
+  await page.close();
+});
