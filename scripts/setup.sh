@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin sox fonts-dosis
   xvfb xauth xdotool imagemagick libgl1-mesa-dri x11-utils
-  clang-14 libclang-rt-14-dev python3 zenity xdg-utils time
+  clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14 python3 zenity xdg-utils time
 )
 
 missing=()

@@ -221,7 +221,7 @@ TEST_F(ClassicGameTest, PointsAndSoundByLinesCleared) {
         clearSounds();
         dropPiece(1, c.column, c.row);
         EXPECT_EQ(game()->getScoreGame(), c.points);
-        EXPECT_EQ(game()->getAddScoreLabel()->getString(), "+" + std::to_string(c.points));
+        EXPECT_EQ(game()->getAddScoreLabel()->getString(), std::string("+").append(std::to_string(c.points)));
         ASSERT_FALSE(sounds().empty());
         EXPECT_EQ(sounds().back(), c.sound);
         // The grids are cleared at once, while the bricks still shrink on screen.
