@@ -91,8 +91,7 @@ Autoplay::Autoplay(GameMode mode, std::uint32_t seed, LineSink out)
     eng::Random::seed(seed);
     PlayScene::setSaveObserver(
         [this](const std::string& file, const eng::PlistDict& game) { out_(saveReportLine(file, game)); });
-    out_(std::string("autoplay ") + playMode(mode).name + " seed " +
-         std::to_string(seed));
+    out_(std::string("autoplay ") + playMode(mode).name + " seed " + std::to_string(seed));
 }
 
 Autoplay::~Autoplay() {

@@ -21,7 +21,8 @@ void prepare(HeadlessSetup setup) {
     eng::FileUtils::setWritableDir(setup.writableDir);
     eng::FileUtils::setResourceDirs({setup.resourceDir});
     eng::Settings::shared().reload();
-    eng::AudioEngine::shared().setBackend(setup.audio ? std::move(setup.audio) : eng::makeSilentAudioBackend());
+    eng::AudioEngine::shared().setBackend(setup.audio ? std::move(setup.audio)
+                                                      : eng::makeSilentAudioBackend());
     eng::Random::seed(setup.seed);
 }
 
@@ -38,7 +39,8 @@ void launch(eng::Renderer* renderer, const std::function<void()>& onFreshSession
 }
 
 void writeSavedGame(GameMode mode, const SavedGame& game) {
-    eng::DictionaryFile::write(eng::FileUtils::writableDir() / playMode(mode).saveFile, encodeSavedGame(game));
+    eng::DictionaryFile::write(eng::FileUtils::writableDir() / playMode(mode).saveFile,
+                               encodeSavedGame(game));
     eng::Settings::shared().setInteger(playMode(mode).savedFlagKey, 1);
     eng::Settings::shared().flush();
 }

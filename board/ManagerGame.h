@@ -16,7 +16,7 @@ using BrickGrid = board::Grid<ItemBrick*>;
 
 /// Cell maths of the board and the two mode flags. Never instantiated.
 class ManagerGame {
-public:
+  public:
     ManagerGame() = delete;
 
     /// Board position (cell centre) of a cell index; extends the grid linearly outside 0-9.

@@ -21,8 +21,7 @@ constexpr int kBombBase = 100;
 const eng::Vec2 kParked{-1000, -1000};
 }  // namespace
 
-SurvivalScene::SurvivalScene()
-    : PlayScene(GameMode::Survival) {}
+SurvivalScene::SurvivalScene() : PlayScene(GameMode::Survival) {}
 
 eng::RefPtr<SurvivalScene> SurvivalScene::createSurvivalScene() {
     return eng::RefPtr<SurvivalScene>(new SurvivalScene);

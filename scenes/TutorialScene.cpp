@@ -17,8 +17,7 @@ constexpr std::uint8_t kDarkAlpha = 155;
 constexpr int kBoardBrickZ = 9;
 }  // namespace
 
-TutorialScene::TutorialScene()
-    : PlayScene(GameMode::Classic) {}
+TutorialScene::TutorialScene() : PlayScene(GameMode::Classic) {}
 
 eng::RefPtr<TutorialScene> TutorialScene::createGameScene() {
     return eng::RefPtr<TutorialScene>(new TutorialScene);

@@ -11,7 +11,6 @@
 
 namespace tessellon {
 
-
 namespace {
 
 constexpr double kRateRequestDelay = 0.85;

@@ -13,6 +13,8 @@ Navigator& Navigator::shared() {
     return *g_navigator;
 }
 
-void Navigator::install(Navigator* navigator) { g_navigator = navigator; }
+void Navigator::install(Navigator* navigator) {
+    g_navigator = navigator;
+}
 
 }  // namespace tessellon

@@ -10,7 +10,7 @@ namespace tessellon {
 /// it; its one implementation (in app/) is the only code that knows every scene.
 /// Every scene change here goes through the engine, so it takes effect at the next frame.
 class Navigator {
-public:
+  public:
     virtual ~Navigator() = default;
     static Navigator& shared();
     /// Installs the implementation; the caller keeps it alive while it is installed.

@@ -36,10 +36,11 @@ float PopupLayer::contentOffset() const {
     return crossPromotion_ && crossPromotion_->getParent() == this ? kRoomForPicture : 0.0f;
 }
 
-void PopupLayer::addConfirmPanel(float offset, PanelPicture picture, const char* question, float questionScale,
-                                 float buttonY, std::initializer_list<ConfirmButton> buttons) {
+void PopupLayer::addConfirmPanel(float offset, PanelPicture picture, const char* question,
+                                 float questionScale, float buttonY,
+                                 std::initializer_list<ConfirmButton> buttons) {
     auto panel = picture == PanelPicture::ImageFile ? eng::Sprite::createWithFile(kPanel)
-                                                     : eng::Sprite::createWithSpriteFrameName(kPanel);
+                                                    : eng::Sprite::createWithSpriteFrameName(kPanel);
     panel->setPosition(0, offset - 26);
     panel->setScaleY(0.9f);
     container_->addChild(panel);

@@ -14,7 +14,7 @@ class Node;
 /// Time left over in that frame passes on to the next action of a sequence, so a call back
 /// after a move runs in the same frame as the move's final value.
 class Action : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     virtual void startWithTarget(Node* target);
@@ -33,17 +33,17 @@ public:
     void setTag(int t) { tag_ = t; }
     int getTag() const { return tag_; }
 
-protected:
+  protected:
     Node* target_ = nullptr;  // not owned: the action manager drops the action with its target
     double overflow_ = 0.0;
 
-private:
+  private:
     int tag_ = kInvalidTag;
 };
 
 /// An action with a duration whose progress t runs from 0 to 1.
 class ActionInterval : public Action {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(double dt) override;
     bool isDone() const override { return done_; }
@@ -52,24 +52,24 @@ public:
     virtual void update(float t) = 0;
     double elapsed() const { return elapsed_; }
 
-protected:
+  protected:
     explicit ActionInterval(double duration) : duration_(duration < 0 ? 0 : duration) {}
     double duration_;
 
-private:
+  private:
     double elapsed_ = 0.0;
     bool done_ = false;
 };
 
 /// An action that does its work at once.
 class ActionInstant : public Action {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(double dt) override;
     bool isDone() const override { return done_; }
     virtual void execute() = 0;
 
-private:
+  private:
     bool done_ = false;
 };
 

@@ -10,7 +10,7 @@ namespace eng {
 /// Runs actions one after the other; time left over by one passes on to the next in the
 /// same frame. A call back that stops the target's actions ends the sequence at once.
 class Sequence : public Action {
-public:
+  public:
     static RefPtr<Sequence> create(std::initializer_list<RefPtr<Action>> actions);
     static RefPtr<Sequence> create(std::vector<RefPtr<Action>> actions);
     void startWithTarget(Node* target) override;
@@ -20,7 +20,7 @@ public:
     double getDuration() const override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     explicit Sequence(std::vector<RefPtr<Action>> actions) : actions_(std::move(actions)) {}
     std::vector<RefPtr<Action>> actions_;
     std::size_t current_ = 0;
@@ -30,7 +30,7 @@ private:
 
 /// Runs actions at the same time; done when the longest is done.
 class Spawn : public Action {
-public:
+  public:
     static RefPtr<Spawn> create(std::initializer_list<RefPtr<Action>> actions);
     void startWithTarget(Node* target) override;
     void step(double dt) override;
@@ -39,7 +39,7 @@ public:
     double getDuration() const override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     explicit Spawn(std::vector<RefPtr<Action>> actions) : actions_(std::move(actions)) {}
     std::vector<RefPtr<Action>> actions_;
     std::vector<bool> finished_;
@@ -50,7 +50,7 @@ private:
 
 /// Repeats an action a number of times.
 class Repeat : public Action {
-public:
+  public:
     static RefPtr<Repeat> create(RefPtr<Action> inner, unsigned times);
     void startWithTarget(Node* target) override;
     void step(double dt) override;
@@ -59,7 +59,7 @@ public:
     double getDuration() const override { return inner_->getDuration() * times_; }
     RefPtr<Action> clone() const override { return create(inner_->clone(), times_); }
 
-private:
+  private:
     Repeat(RefPtr<Action> inner, unsigned times) : inner_(std::move(inner)), times_(times) {}
     RefPtr<Action> inner_;
     unsigned times_;
@@ -70,7 +70,7 @@ private:
 
 /// Repeats an action until it is stopped.
 class RepeatForever : public Action {
-public:
+  public:
     static RefPtr<RepeatForever> create(RefPtr<Action> inner);
     void startWithTarget(Node* target) override;
     void step(double dt) override;
@@ -78,7 +78,7 @@ public:
     void stop() override;
     RefPtr<Action> clone() const override { return create(inner_->clone()); }
 
-private:
+  private:
     explicit RepeatForever(RefPtr<Action> inner) : inner_(std::move(inner)) {}
     RefPtr<Action> inner_;
     bool stopped_ = false;

@@ -24,9 +24,13 @@ void EaseAction::startWithTarget(Node* target) {
     inner_->startWithTarget(target);
 }
 
-void EaseAction::stop() { inner_->stop(); }
+void EaseAction::stop() {
+    inner_->stop();
+}
 
-void EaseAction::update(float t) { inner_->update(ease(t)); }
+void EaseAction::update(float t) {
+    inner_->update(ease(t));
+}
 
 RefPtr<EaseSineIn> EaseSineIn::create(RefPtr<ActionInterval> inner) {
     return RefPtr<EaseSineIn>(new EaseSineIn(std::move(inner)));
@@ -34,7 +38,9 @@ RefPtr<EaseSineIn> EaseSineIn::create(RefPtr<ActionInterval> inner) {
 float EaseSineIn::ease(float t) const {
     return t >= 1.0f ? 1.0f : 1.0f - std::cos(t * std::numbers::pi_v<float> / 2.0f);
 }
-RefPtr<Action> EaseSineIn::clone() const { return create(cloneInterval<ActionInterval>(inner_)); }
+RefPtr<Action> EaseSineIn::clone() const {
+    return create(cloneInterval<ActionInterval>(inner_));
+}
 
 RefPtr<EaseSineOut> EaseSineOut::create(RefPtr<ActionInterval> inner) {
     return RefPtr<EaseSineOut>(new EaseSineOut(std::move(inner)));
@@ -42,7 +48,9 @@ RefPtr<EaseSineOut> EaseSineOut::create(RefPtr<ActionInterval> inner) {
 float EaseSineOut::ease(float t) const {
     return t >= 1.0f ? 1.0f : std::sin(t * std::numbers::pi_v<float> / 2.0f);
 }
-RefPtr<Action> EaseSineOut::clone() const { return create(cloneInterval<ActionInterval>(inner_)); }
+RefPtr<Action> EaseSineOut::clone() const {
+    return create(cloneInterval<ActionInterval>(inner_));
+}
 
 RefPtr<EaseElasticOut> EaseElasticOut::create(RefPtr<ActionInterval> inner, float period) {
     return RefPtr<EaseElasticOut>(new EaseElasticOut(std::move(inner), period));
@@ -52,6 +60,8 @@ float EaseElasticOut::ease(float t) const {
     float s = period_ / 4.0f;
     return std::pow(2.0f, -10.0f * t) * std::sin((t - s) * 2.0f * std::numbers::pi_v<float> / period_) + 1.0f;
 }
-RefPtr<Action> EaseElasticOut::clone() const { return create(cloneInterval<ActionInterval>(inner_), period_); }
+RefPtr<Action> EaseElasticOut::clone() const {
+    return create(cloneInterval<ActionInterval>(inner_), period_);
+}
 
 }  // namespace eng

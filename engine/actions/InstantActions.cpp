@@ -4,8 +4,12 @@
 
 namespace eng {
 
-void Show::execute() { target_->setVisible(true); }
-void Hide::execute() { target_->setVisible(false); }
+void Show::execute() {
+    target_->setVisible(true);
+}
+void Hide::execute() {
+    target_->setVisible(false);
+}
 
 RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) {
     return RefPtr<CallFunc>(new CallFunc(std::move(fn)));
@@ -14,6 +18,8 @@ void CallFunc::execute() {
     if (fn_) fn_();
 }
 
-void RemoveSelf::execute() { target_->removeFromParent(true); }
+void RemoveSelf::execute() {
+    target_->removeFromParent(true);
+}
 
 }  // namespace eng

@@ -7,15 +7,21 @@
 namespace eng {
 
 namespace {
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 }  // namespace
 
-RefPtr<MoveTo> MoveTo::create(double duration, Vec2 to) { return RefPtr<MoveTo>(new MoveTo(duration, to)); }
+RefPtr<MoveTo> MoveTo::create(double duration, Vec2 to) {
+    return RefPtr<MoveTo>(new MoveTo(duration, to));
+}
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     from_ = target->getPosition();
 }
-void MoveTo::update(float t) { target_->setPosition({lerp(from_.x, to_.x, t), lerp(from_.y, to_.y, t)}); }
+void MoveTo::update(float t) {
+    target_->setPosition({lerp(from_.x, to_.x, t), lerp(from_.y, to_.y, t)});
+}
 
 RefPtr<MoveBy> MoveBy::create(double duration, Vec2 delta) {
     return RefPtr<MoveBy>(new MoveBy(duration, delta));
@@ -24,7 +30,9 @@ void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     from_ = target->getPosition();
 }
-void MoveBy::update(float t) { target_->setPosition(from_ + delta_ * t); }
+void MoveBy::update(float t) {
+    target_->setPosition(from_ + delta_ * t);
+}
 
 RefPtr<ScaleTo> ScaleTo::create(double duration, float sx, float sy) {
     return RefPtr<ScaleTo>(new ScaleTo(duration, sx, sy));
@@ -34,7 +42,9 @@ void ScaleTo::startWithTarget(Node* target) {
     fromX_ = target->getScaleX();
     fromY_ = target->getScaleY();
 }
-void ScaleTo::update(float t) { target_->setScale(lerp(fromX_, toX_, t), lerp(fromY_, toY_, t)); }
+void ScaleTo::update(float t) {
+    target_->setScale(lerp(fromX_, toX_, t), lerp(fromY_, toY_, t));
+}
 
 RefPtr<FadeTo> FadeTo::create(double duration, std::uint8_t opacity) {
     return RefPtr<FadeTo>(new FadeTo(duration, opacity));
@@ -56,8 +66,12 @@ void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     from_ = target->getRotation();
 }
-void RotateBy::update(float t) { target_->setRotation(from_ + delta_ * t); }
+void RotateBy::update(float t) {
+    target_->setRotation(from_ + delta_ * t);
+}
 
-RefPtr<DelayTime> DelayTime::create(double duration) { return RefPtr<DelayTime>(new DelayTime(duration)); }
+RefPtr<DelayTime> DelayTime::create(double duration) {
+    return RefPtr<DelayTime>(new DelayTime(duration));
+}
 
 }  // namespace eng

@@ -7,14 +7,22 @@ Application* g_instance = nullptr;
 SurfaceAttributes g_attributes;
 }  // namespace
 
-Application::Application() { g_instance = this; }
+Application::Application() {
+    g_instance = this;
+}
 
 Application::~Application() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-Application* Application::getInstance() { return g_instance; }
-void Application::setSurfaceAttributes(SurfaceAttributes a) { g_attributes = a; }
-SurfaceAttributes Application::getSurfaceAttributes() { return g_attributes; }
+Application* Application::getInstance() {
+    return g_instance;
+}
+void Application::setSurfaceAttributes(SurfaceAttributes a) {
+    g_attributes = a;
+}
+SurfaceAttributes Application::getSurfaceAttributes() {
+    return g_attributes;
+}
 
 }  // namespace eng

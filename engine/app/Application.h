@@ -10,7 +10,7 @@ struct SurfaceAttributes {
 /// The game's application object. The platform glue calls the handlers: launch once, then
 /// background and foreground as the app is hidden and shown again.
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     Application(const Application&) = delete;

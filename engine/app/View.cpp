@@ -28,7 +28,9 @@ RefPtr<HeadlessView> HeadlessView::create(std::string name, Size frame, Renderer
     return v;
 }
 
-void setViewFactory(ViewFactory f) { factory() = std::move(f); }
+void setViewFactory(ViewFactory f) {
+    factory() = std::move(f);
+}
 
 RefPtr<View> createWindowView(const std::string& name, Rect frame, float zoom) {
     if (factory()) return factory()(name, frame, zoom);

@@ -16,7 +16,7 @@ enum class ResolutionPolicy {
 
 /// The drawing surface: a desktop window, a phone's surface, or a headless target.
 class View : public Ref {
-public:
+  public:
     /// Output size in pixels.
     virtual Size getFrameSize() const = 0;
     /// Null when nothing is drawn (pure logic tests).
@@ -29,14 +29,14 @@ public:
     /// Window pixels (y down) to design units (y up), exact fit.
     Vec2 pixelToDesign(Vec2 px) const;
 
-private:
+  private:
     Size design_{480, 800};
     ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
 };
 
 /// A view with a fixed output size and an optional renderer, owned by whoever made it.
 class HeadlessView : public View {
-public:
+  public:
     static RefPtr<HeadlessView> create(std::string name, Size frame, Renderer* renderer = nullptr);
     Size getFrameSize() const override { return frame_; }
     Renderer* getRenderer() override { return renderer_; }
@@ -44,7 +44,7 @@ public:
     void setRenderer(Renderer* r) { renderer_ = r; }
     void setFrameSize(Size s) { frame_ = s; }
 
-private:
+  private:
     HeadlessView() = default;
     std::string name_;
     Size frame_;

@@ -11,16 +11,22 @@ Sink& sink() {
 }
 constexpr char letter(Level l) {
     switch (l) {
-        case Level::Debug: return 'D';
-        case Level::Info: return 'I';
-        case Level::Warn: return 'W';
-        case Level::Error: return 'E';
+        case Level::Debug:
+            return 'D';
+        case Level::Info:
+            return 'I';
+        case Level::Warn:
+            return 'W';
+        case Level::Error:
+            return 'E';
     }
     return '?';
 }
 }  // namespace
 
-void setSink(Sink s) { sink() = std::move(s); }
+void setSink(Sink s) {
+    sink() = std::move(s);
+}
 
 void write(Level level, std::string_view tag, std::string_view message) {
     if (sink()) {

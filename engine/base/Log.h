@@ -11,6 +11,8 @@ enum class Level { Debug, Info, Warn, Error };
 using Sink = std::function<void(Level, std::string_view tag, std::string_view message)>;
 void setSink(Sink sink);
 void write(Level level, std::string_view tag, std::string_view message);
-inline void debug(std::string_view tag, std::string_view message) { write(Level::Debug, tag, message); }
+inline void debug(std::string_view tag, std::string_view message) {
+    write(Level::Debug, tag, message);
+}
 
 }  // namespace eng::log

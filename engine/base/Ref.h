@@ -11,7 +11,7 @@ namespace eng {
 /// An object starts with a count of zero; the first RefPtr that takes it owns it. Game code
 /// never calls retain/release by hand: it holds RefPtr (owning) or WeakPtr (non-owning, safe).
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
@@ -27,7 +27,7 @@ public:
     /// Token that lives exactly as long as this object; WeakPtr watches it.
     std::weak_ptr<void> lifeToken() const;
 
-private:
+  private:
     std::uint32_t refCount_ = 0;
     mutable std::shared_ptr<char> life_;
 };
@@ -35,7 +35,7 @@ private:
 /// Owning smart pointer over a Ref-derived object.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     explicit(false) RefPtr(T* p) : p_(p) {
@@ -62,7 +62,7 @@ public:
     bool operator==(const RefPtr& o) const { return p_ == o.p_; }
     bool operator==(const T* o) const { return p_ == o; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
@@ -74,7 +74,7 @@ RefPtr<T> makeRef(Args&&... args) {
 /// Non-owning pointer that reads as null once its object has been destroyed.
 template <class T>
 class WeakPtr {
-public:
+  public:
     WeakPtr() = default;
     explicit(false) WeakPtr(T* p) : p_(p), token_(p ? p->lifeToken() : std::weak_ptr<void>{}) {}
     explicit(false) WeakPtr(const RefPtr<T>& p) : WeakPtr(p.get()) {}
@@ -84,7 +84,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     void reset() { *this = WeakPtr(); }
 
-private:
+  private:
     T* p_ = nullptr;
     std::weak_ptr<void> token_;
 };

@@ -14,7 +14,7 @@ class Node;
 /// update; an action removed during an update is not stepped again. Only actions of nodes
 /// that are running (on the stage) advance.
 class ActionManager {
-public:
+  public:
     void addAction(RefPtr<Action> action, Node* target);
     /// Opens a frame: actions run from now until the end of the next update are first stepped
     /// in the following frame (say, one run in onEnter while a scene replacement is applied).
@@ -28,7 +28,7 @@ public:
     bool update(double dt);
     void clear();
 
-private:
+  private:
     struct Entry {
         Node* target;  // not owned: the node removes its entries when it is cleaned up or destroyed
         RefPtr<Action> action;

@@ -24,7 +24,9 @@ void Director::setView(RefPtr<View> view) {
     forceRedraw();
 }
 
-Size Director::getDesignSize() const { return view_ ? view_->getDesignResolutionSize() : Size{480, 800}; }
+Size Director::getDesignSize() const {
+    return view_ ? view_->getDesignResolutionSize() : Size{480, 800};
+}
 
 void Director::runWithScene(RefPtr<Scene> scene) {
     if (!scene) return;

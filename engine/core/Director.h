@@ -15,7 +15,7 @@ namespace eng {
 /// the actions and the one-shot callbacks, run work handed over by other threads, advance a
 /// fade, and draw when anything changed. Nothing here reads the wall clock.
 class Director {
-public:
+  public:
     static Director& shared();
 
     void setView(RefPtr<View> view);
@@ -61,7 +61,7 @@ public:
     /// to keep them (pictures never change once loaded, so a new run may share them).
     void reset(Pictures pictures = Pictures::Drop);
 
-private:
+  private:
     Director() = default;
     void applyPendingScene();
     void swapTo(RefPtr<Scene> scene);

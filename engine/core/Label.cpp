@@ -43,7 +43,9 @@ RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& f
     return l;
 }
 
-bool Label::hasFont() const { return openFont(fontFile_, fontSize_) != nullptr; }
+bool Label::hasFont() const {
+    return openFont(fontFile_, fontSize_) != nullptr;
+}
 
 void Label::setString(const std::string& text) {
     if (text == text_) return;
@@ -90,7 +92,8 @@ void Label::updateTexture() {
             TTF_SetFontWrappedAlign(font, hAlign_ == TextHAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                           : hAlign_ == TextHAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                              : TTF_WRAPPED_ALIGN_LEFT);
-            s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), white, static_cast<Uint32>(dimensions_.x));
+            s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), white,
+                                               static_cast<Uint32>(dimensions_.x));
         } else {
             s = TTF_RenderUTF8_Blended(font, text_.c_str(), white);
         }
@@ -98,7 +101,8 @@ void Label::updateTexture() {
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(s);
             texture_ = Texture::createWithSurface(rgba);
-            if (texture_) textSize_ = {static_cast<float>(texture_->width()), static_cast<float>(texture_->height())};
+            if (texture_)
+                textSize_ = {static_cast<float>(texture_->width()), static_cast<float>(texture_->height())};
         }
     }
     setContentSize(dimensions_.x > 0 || dimensions_.y > 0 ? dimensions_ : textSize_);

@@ -14,7 +14,7 @@ enum class TextVAlignment { Top, Center, Bottom };
 /// size of the text; with dimensions the text is laid out in that box (wrapped to its width)
 /// by the alignments. A missing font draws nothing.
 class Label : public Node {
-public:
+  public:
     static RefPtr<Label> createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                        Size dimensions = {0, 0}, TextHAlignment h = TextHAlignment::Left,
                                        TextVAlignment v = TextVAlignment::Top);
@@ -33,7 +33,7 @@ public:
 
     void draw(RenderQueue& queue, const Affine& world, std::uint8_t opacity) override;
 
-private:
+  private:
     Label() = default;
     void updateTexture();
 

@@ -11,7 +11,9 @@ Layer::Layer() {
     setContentSize(Director::shared().getDesignSize());
 }
 
-RefPtr<Layer> Layer::create() { return RefPtr<Layer>(new Layer); }
+RefPtr<Layer> Layer::create() {
+    return RefPtr<Layer>(new Layer);
+}
 
 RefPtr<LayerColor> LayerColor::create(Color4B color) {
     const Size s = Director::shared().getDesignSize();
@@ -37,6 +39,8 @@ Scene::Scene() {
     setContentSize(Director::shared().getDesignSize());
 }
 
-RefPtr<Scene> Scene::create() { return RefPtr<Scene>(new Scene); }
+RefPtr<Scene> Scene::create() {
+    return RefPtr<Scene>(new Scene);
+}
 
 }  // namespace eng

@@ -6,30 +6,30 @@ namespace eng {
 
 /// A layer: a node that fills the design area and ignores its anchor for positioning.
 class Layer : public Node {
-public:
+  public:
     static RefPtr<Layer> create();
 
-protected:
+  protected:
     Layer();
 };
 
 /// A solid coloured rectangle of a given size, origin at its bottom left.
 class LayerColor : public Layer {
-public:
+  public:
     static RefPtr<LayerColor> create(Color4B color);
     static RefPtr<LayerColor> create(Color4B color, float width, float height);
     void draw(RenderQueue& queue, const Affine& world, std::uint8_t opacity) override;
 
-protected:
+  protected:
     LayerColor() = default;
 };
 
 /// The root of a screen.
 class Scene : public Node {
-public:
+  public:
     static RefPtr<Scene> create();
 
-protected:
+  protected:
     Scene();
 };
 

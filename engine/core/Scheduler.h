@@ -14,7 +14,7 @@ class Node;
 /// callbacks of running nodes count down.
 /// Scheduling again under the same key on the same node replaces the earlier callback.
 class Scheduler {
-public:
+  public:
     void scheduleOnce(Node* target, std::function<void()> fn, double delay, const std::string& key);
     /// Opens a frame: callbacks scheduled from now until the end of the next update (say, in
     /// an action's call back earlier in the frame) start counting down in the following frame.
@@ -27,7 +27,7 @@ public:
     bool update(double dt);
     void clear();
 
-private:
+  private:
     struct Timer {
         Node* target;  // not owned: a node cancels its timers when cleaned up or destroyed
         std::function<void()> fn;

@@ -5,9 +5,13 @@
 
 namespace eng {
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
-RefPtr<Sprite> Sprite::create() { return RefPtr<Sprite>(new Sprite); }
+RefPtr<Sprite> Sprite::create() {
+    return RefPtr<Sprite>(new Sprite);
+}
 
 RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName) {
     RefPtr<Sprite> s(new Sprite);
@@ -33,7 +37,9 @@ RefPtr<Sprite> Sprite::createWithTexture(RefPtr<Texture> texture) {
     return s;
 }
 
-bool Sprite::initWithSpriteFrameName(const std::string& frameName) { return setSpriteFrame(frameName); }
+bool Sprite::initWithSpriteFrameName(const std::string& frameName) {
+    return setSpriteFrame(frameName);
+}
 
 bool Sprite::initWithFile(const std::string& imageFile) {
     Texture* t = TextureCache::shared().addImage(imageFile);
@@ -81,7 +87,8 @@ void Sprite::draw(RenderQueue& queue, const Affine& world, std::uint8_t opacity)
     // The stored rectangle is turned for rotated frames; the drawn quad has the upright size.
     const Size quad = rotated_ ? Size{rectPx_.size.y, rectPx_.size.x} : rectPx_.size;
     const Size content = getContentSize();
-    const Vec2 origin{(content.x - quad.x) * 0.5f + frameOffset_.x, (content.y - quad.y) * 0.5f + frameOffset_.y};
+    const Vec2 origin{(content.x - quad.x) * 0.5f + frameOffset_.x,
+                      (content.y - quad.y) * 0.5f + frameOffset_.y};
     const Color3B c = getColor();
     queue.addQuad(texture_.get(), rectPx_, rotated_, world, quad, origin, {c.r, c.g, c.b, opacity});
 }

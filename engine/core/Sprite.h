@@ -10,7 +10,7 @@ namespace eng {
 /// A textured rectangle: a frame of a sprite sheet or a whole image file. Anchor (0.5, 0.5).
 /// A sprite whose frame or image is missing draws nothing and has zero size.
 class Sprite : public Node {
-public:
+  public:
     static RefPtr<Sprite> create();
     static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
     static RefPtr<Sprite> createWithSpriteFrame(SpriteFrame* frame);
@@ -28,13 +28,13 @@ public:
 
     void draw(RenderQueue& queue, const Affine& world, std::uint8_t opacity) override;
 
-protected:
+  protected:
     Sprite();
     /// Initialisers for subclasses (they return false when the picture is missing).
     bool initWithSpriteFrameName(const std::string& frameName);
     bool initWithFile(const std::string& imageFile);
 
-private:
+  private:
     RefPtr<SpriteFrame> frame_;
     RefPtr<Texture> texture_;
     Rect rectPx_;

@@ -4,15 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "engine/render/Texture.h"
 #include "engine/math/Vec2.h"
+#include "engine/render/Texture.h"
 
 namespace eng {
 
 /// A named rectangle of a texture.
 class SpriteFrame : public Ref {
-public:
-    static RefPtr<SpriteFrame> create(RefPtr<Texture> texture, Rect rectPx, bool rotated, Vec2 offset, Size original);
+  public:
+    static RefPtr<SpriteFrame> create(RefPtr<Texture> texture, Rect rectPx, bool rotated, Vec2 offset,
+                                      Size original);
     Texture* texture() const { return texture_.get(); }
     /// Pixels, y down from the top of the texture, as stored (turned when rotated).
     const Rect& rect() const { return rect_; }
@@ -20,7 +21,7 @@ public:
     Vec2 offset() const { return offset_; }
     Size originalSize() const { return original_; }
 
-private:
+  private:
     SpriteFrame() = default;
     RefPtr<Texture> texture_;
     Rect rect_;
@@ -33,7 +34,7 @@ private:
 /// format: a "frames" dictionary whose entries hold "frame" {{x,y},{w,h}}, "offset" {x,y},
 /// "rotated" and "sourceSize" {w,h}, and "metadata" with "textureFileName".
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache& shared();
     /// Loads a sheet from the resource folders; returns the number of frames added (0 when the
     /// sheet or its texture is missing or malformed).
@@ -44,7 +45,7 @@ public:
     std::size_t size() const { return frames_.size(); }
     void removeAll();
 
-private:
+  private:
     std::map<std::string, RefPtr<SpriteFrame>, std::less<>> frames_;
 };
 

@@ -15,8 +15,8 @@ constexpr float kRestX = 200;   // wherever the piece rests, its target x starts
 struct LiftCase {
     int shape;
     const char* what;
-    float expectedY;             // touch y + 139.125 + the extra for the height in cells
-    float expectedShift[3];      // by slot 1, 2, 3
+    float expectedY;         // touch y + 139.125 + the extra for the height in cells
+    float expectedShift[3];  // by slot 1, 2, 3
 };
 
 // Heights 1, 2, 3, 4, 5 add 10, 15, 43.125, 42.25, 84.5; widths 3, 4, 5 shift by 16.9, 20,

@@ -150,8 +150,8 @@ TEST_F(SavedFileLayoutTest, AMoveIsWrittenUnderTheKeyOfItsColumnAndRow) {
 }
 
 TEST_F(SavedFileLayoutTest, AHandWrittenSurvivalFileBringsItsBombsBackWithTheirCountdowns) {
-    Entries cells = {{"key_item_tilefield_new7", 104}, {"key_item_tilefield_new70", 109},
-                     {"key_item_tilefield_new55", 4}};
+    Entries cells = {
+        {"key_item_tilefield_new7", 104}, {"key_item_tilefield_new70", 109}, {"key_item_tilefield_new55", 4}};
     writeRaw(keys::kSaveFileSurvival, keys::kSavedSurvival, handWrittenFile(cells, kTray));
     startMode(GameMode::Survival);
     auto* game = layerAs<SurvivalScene>();

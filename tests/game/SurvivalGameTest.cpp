@@ -628,7 +628,6 @@ TEST_F(SurvivalGameTest, EndingOrResettingOneModeLeavesTheOtherResumable) {
     EXPECT_TRUE(layerAs<GameScene>()->getIsResumedGame());
 }
 
-
 // What the classic game guarantees, held in survival too.
 class SurvivalAsClassicTest : public SurvivalGameTest {};
 

@@ -64,7 +64,7 @@ std::optional<Image> buildFrame(const FrameSpec& entry, const Options& options, 
         return canvasForWord(entry.words.front(), entry.pad, setter, error);
     }
     frame = entry.art.empty() ? Image::blank(entry.canvasWidth, entry.canvasHeight)
-                             : loadPng((std::filesystem::path(options.artDir) / entry.art).string(), error);
+                              : loadPng((std::filesystem::path(options.artDir) / entry.art).string(), error);
     if (!frame || !drawWords(*frame, entry.words, setter, error)) return std::nullopt;
     if (frame->width > kMaxSide || frame->height > kMaxSide) {
         error = "larger than " + std::to_string(kMaxSide) + " pixels";
