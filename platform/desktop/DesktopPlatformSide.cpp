@@ -7,6 +7,7 @@
 
 #include "engine/base/MainThreadQueue.h"
 #include "engine/core/Director.h"
+#include "services/RemoteUrlPolicy.h"
 
 #ifndef TESSELLON_STORE_PAGE_URL
 #define TESSELLON_STORE_PAGE_URL ""
@@ -18,7 +19,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::size_t kMaxUrlBytes = 2048;
 constexpr std::size_t kMaxScoreDigits = 11;  // "-2147483648"
 
 // A score as the dialog shows it: the decimal text the game sent, or "-" for anything else.
@@ -52,19 +52,6 @@ const char* answerText(RateChoice choice) {
 
 }  // namespace
 
-bool isOpenableWebUrl(std::string_view url) {
-    std::size_t schemeLength = 0;
-    if (url.starts_with("http://")) schemeLength = 7;
-    if (url.starts_with("https://")) schemeLength = 8;
-    if (schemeLength == 0 || url.size() == schemeLength || url.size() > kMaxUrlBytes) return false;
-    if (url[schemeLength] == '/') return false;  // no host
-    for (const char c : url) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7f) return false;
-    }
-    return true;
-}
-
 std::string highScoresText(const json& params) {
     const json& map = params.is_object() ? params : json::object();
     return "High scores\nClassic: " + scoreText(map, "key_hScore_puzzle") +
@@ -76,7 +63,7 @@ std::string rateAnswerMessage(RateChoice choice) {
 }
 
 DesktopPlatformSide::DesktopPlatformSide(std::unique_ptr<ExternalCommands> commands, std::string storePageUrl)
-    : commands_(std::move(commands)), storePageUrl_(std::move(storePageUrl)) {}
+    : commands_(std::move(commands)), storePage_(remote_url::openableLink(storePageUrl)) {}
 
 std::string DesktopPlatformSide::defaultStorePageUrl() {
     return TESSELLON_STORE_PAGE_URL;
@@ -94,14 +81,22 @@ void DesktopPlatformSide::receiveCppMessage(const std::string& text) {
 
     if (name == "exitGameNow") eng::Director::shared().end();
     if (name == "showAdFullScreen") ++adsRequested_;
-    if (name == "rateGame") openIfWebUrl(storePageUrl_);
+    if (name == "rateGame") rate();
     if (name == "moreGame") openIfWebUrl(stringMember(params, "IdMoreGame"));
     if (name == "submitHighScoreLeaderboard") showHighScores(params);
     if (name == "requestRateGame") askForRating();
 }
 
 void DesktopPlatformSide::openIfWebUrl(const std::string& url) {
-    if (isOpenableWebUrl(url)) commands_->open(url);
+    if (const std::optional<std::string> link = remote_url::openableLink(url)) commands_->open(*link);
+}
+
+void DesktopPlatformSide::rate() {
+    if (storePage_) {
+        commands_->open(*storePage_);
+    } else {
+        commands_->showInfo(kNoStorePageNotice);
+    }
 }
 
 void DesktopPlatformSide::showHighScores(const json& params) {
@@ -109,16 +104,27 @@ void DesktopPlatformSide::showHighScores(const json& params) {
 }
 
 void DesktopPlatformSide::askForRating() {
+    if (!storePage_) {
+        // "Rate now" would lead nowhere: the player is asked again another time.
+        MessageBridge::shared().postFromPlatform(rateAnswerMessage(RateChoice::NotNow));
+        return;
+    }
+    if (ratingDialogOpen_) return;
+    ratingDialogOpen_ = true;
     commands_->askRate([this, alive = std::weak_ptr<char>(alive_)](RateChoice choice) {
-        if (choice == RateChoice::Unavailable) return;
-        if (choice == RateChoice::Rate) {
-            // The store page opens on the main thread, where this object lives and dies.
-            eng::MainThreadQueue::shared().post([this, alive] {
-                if (alive.lock()) openIfWebUrl(storePageUrl_);
-            });
-        }
-        MessageBridge::shared().postFromPlatform(rateAnswerMessage(choice));
+        // Handled on the main thread, where this object lives and dies: once it is gone, so is
+        // the game that the answer was for.
+        eng::MainThreadQueue::shared().post([this, alive, choice] {
+            if (alive.lock()) ratingAnswered(choice);
+        });
     });
+}
+
+void DesktopPlatformSide::ratingAnswered(RateChoice choice) {
+    ratingDialogOpen_ = false;
+    if (choice == RateChoice::Unavailable) return;
+    if (choice == RateChoice::Rate) commands_->open(*storePage_);
+    MessageBridge::shared().receiveFromPlatform(rateAnswerMessage(choice));
 }
 
 bool installBridgeLog(const std::filesystem::path& file) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,13 +14,15 @@ namespace tessellon::desktop {
 
 /// The platform side of the app on the desktop: reads every message the game sends and acts on
 /// it. "exitGameNow" ends the frame loop; "showAdFullScreen" is only counted (there are no
-/// advertisements on the desktop); "rateGame" opens the store page and "moreGame" the received
-/// link in the browser, each only when it is a plain web address; "submitHighScoreLeaderboard"
-/// shows both high scores in a dialog; "requestRateGame" asks the player in a dialog and sends
-/// the answer back through the bridge as "callBackRequestGame". Main thread only.
+/// advertisements on the desktop); "moreGame" opens the received link in the browser when
+/// remote_url::openableLink accepts it; "submitHighScoreLeaderboard" shows both high scores in
+/// a dialog. With a store page, "rateGame" opens it and "requestRateGame" asks the player in a
+/// dialog (one at a time) and sends the answer back through the bridge as
+/// "callBackRequestGame". Without one nothing is offered that leads nowhere: "rateGame" shows
+/// a short notice and "requestRateGame" is answered "later" at once. Main thread only.
 class DesktopPlatformSide : public BridgeReceiver {
   public:
-    /// `storePageUrl`: the game's page in the store; empty (or not a web address) opens nothing.
+    /// `storePageUrl`: the game's page in the store; empty (or not a web address) means none.
     explicit DesktopPlatformSide(std::unique_ptr<ExternalCommands> commands,
                                  std::string storePageUrl = defaultStorePageUrl());
 
@@ -27,25 +30,29 @@ class DesktopPlatformSide : public BridgeReceiver {
 
     /// How many full-screen advertisements the game asked for.
     int fullScreenAdsRequested() const { return adsRequested_; }
+    /// Whether the rating dialog is open, waiting for the player.
+    bool isRatingDialogOpen() const { return ratingDialogOpen_; }
 
     /// The store page built into the executable (TESSELLON_STORE_PAGE_URL), or empty.
     static std::string defaultStorePageUrl();
 
+    /// What the heart button shows when there is no store page to open.
+    static constexpr const char* kNoStorePageNotice = "Thank you! Rating opens once a store page is set.";
+
   private:
     void openIfWebUrl(const std::string& url);
+    void rate();
     void showHighScores(const nlohmann::json& params);
     void askForRating();
+    void ratingAnswered(RateChoice choice);
 
     std::unique_ptr<ExternalCommands> commands_;
-    std::string storePageUrl_;
+    std::optional<std::string> storePage_;  // none: no page to open
     int adsRequested_ = 0;
+    bool ratingDialogOpen_ = false;
     // Dropped with this object, so that a late dialog answer no longer touches it.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
-
-/// Whether `url` may be handed to the browser: "http://" or "https://" followed by a host, only
-/// printable ASCII without blanks, at most 2048 bytes. The text is taken as it is, not trimmed.
-bool isOpenableWebUrl(std::string_view url);
 
 /// The text of the high-score dialog for the parameters of "submitHighScoreLeaderboard".
 std::string highScoresText(const nlohmann::json& params);

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
-#include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -18,27 +20,63 @@ extern char** environ;
 
 namespace tessellon::desktop {
 
+// A dialog's pid stays in the set until its exit has been seen and before it is reaped, so a
+// pid in the set is never one that the system may already have given to another process.
+struct SystemCommands::OpenDialogs {
+    std::mutex mutex;
+    std::set<pid_t> pids;
+    bool closed = false;  // the game has quit: a dialog starting now is closed at once
+
+    void add(pid_t pid) {
+        std::lock_guard lock(mutex);
+        pids.insert(pid);
+        if (closed) kill(pid, SIGTERM);
+    }
+    void remove(pid_t pid) {
+        std::lock_guard lock(mutex);
+        pids.erase(pid);
+    }
+    void closeAll() {
+        std::lock_guard lock(mutex);
+        closed = true;
+        for (const pid_t pid : pids) kill(pid, SIGTERM);
+    }
+};
+
 namespace {
 
-constexpr std::size_t kMaxDialogOutput = 4096;
+using OpenDialogs = SystemCommands::OpenDialogs;
 
-// Starts `args` found in PATH, its stdout sent to `stdoutFd` when given; null when it cannot run.
+constexpr std::size_t kMaxDialogOutput = 4096;
+constexpr int kFirstNonStandardFd = STDERR_FILENO + 1;
+
+// Starts `args` found in PATH, its stdout sent to `stdoutFd` when given; null when it cannot
+// run. The child keeps standard input, output and error and no other descriptor of the game,
+// whether or not it was opened close-on-exec.
 std::optional<pid_t> spawn(const std::vector<std::string>& args, std::optional<int> stdoutFd = std::nullopt) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return std::nullopt;
-    if (stdoutFd) posix_spawn_file_actions_adddup2(&actions, *stdoutFd, STDOUT_FILENO);
+    bool ready = !stdoutFd || posix_spawn_file_actions_adddup2(&actions, *stdoutFd, STDOUT_FILENO) == 0;
+    ready = ready && posix_spawn_file_actions_addclosefrom_np(&actions, kFirstNonStandardFd) == 0;
     pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = ready ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) : -1;
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) return std::nullopt;
     return pid;
 }
 
-// The child's exit status, or -1 when it did not exit normally.
-int waitForExit(pid_t pid) {
+// Waits until the child has exited, without reaping it.
+void waitUntilExited(pid_t pid) {
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+}
+
+// Reaps the child; its exit status, or -1 when it did not exit normally.
+int reap(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return -1;
@@ -46,10 +84,17 @@ int waitForExit(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void reapInBackground(pid_t pid) {
+int waitForDialog(pid_t pid, OpenDialogs& dialogs) {
+    waitUntilExited(pid);
+    dialogs.remove(pid);
+    return reap(pid);
+}
+
+void reapInBackground(pid_t pid, std::shared_ptr<OpenDialogs> dialogs = nullptr) {
     try {
-        std::thread([pid] { waitForExit(pid); }).detach();
+        std::thread([pid, dialogs] { dialogs ? waitForDialog(pid, *dialogs) : reap(pid); }).detach();
     } catch (const std::system_error&) {
+        if (dialogs) dialogs->remove(pid);
         waitpid(pid, nullptr, WNOHANG);  // no thread to spare: the child may stay a zombie
     }
 }
@@ -68,7 +113,7 @@ std::string readAll(int fd) {
 }
 
 // Runs the question dialog to its end; called on the dialog's own thread.
-RateChoice runRateDialog(const std::string& dialog) {
+RateChoice runRateDialog(const std::string& dialog, OpenDialogs& dialogs) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return RateChoice::Unavailable;
     const std::optional<pid_t> pid =
@@ -81,9 +126,10 @@ RateChoice runRateDialog(const std::string& dialog) {
         close(fds[0]);
         return RateChoice::Unavailable;
     }
+    dialogs.add(*pid);
     const std::string output = readAll(fds[0]);
     close(fds[0]);
-    return rateChoiceFromDialog(waitForExit(*pid), output);
+    return rateChoiceFromDialog(waitForDialog(*pid, dialogs), output);
 }
 
 }  // namespace
@@ -95,7 +141,12 @@ RateChoice rateChoiceFromDialog(int exitStatus, std::string_view output) {
     return RateChoice::NotNow;
 }
 
-SystemCommands::SystemCommands(CommandNames names) : names_(std::move(names)) {}
+SystemCommands::SystemCommands(CommandNames names)
+    : names_(std::move(names)), dialogs_(std::make_shared<OpenDialogs>()) {}
+
+SystemCommands::~SystemCommands() {
+    dialogs_->closeAll();
+}
 
 void SystemCommands::open(const std::string& url) {
     if (const auto pid = spawn({names_.opener, url})) reapInBackground(*pid);
@@ -104,7 +155,8 @@ void SystemCommands::open(const std::string& url) {
 void SystemCommands::showInfo(const std::string& text) {
     const auto pid = spawn({names_.dialog, "--info", "--title=Tessellon", "--no-markup", "--text=" + text});
     if (pid) {
-        reapInBackground(*pid);
+        dialogs_->add(*pid);
+        reapInBackground(*pid, dialogs_);
         return;
     }
     std::fprintf(stderr, "%s\n", text.c_str());
@@ -113,7 +165,9 @@ void SystemCommands::showInfo(const std::string& text) {
 void SystemCommands::askRate(std::function<void(RateChoice)> answered) {
     auto shared = std::make_shared<std::function<void(RateChoice)>>(std::move(answered));
     try {
-        std::thread([dialog = names_.dialog, shared] { (*shared)(runRateDialog(dialog)); }).detach();
+        std::thread([dialog = names_.dialog, dialogs = dialogs_, shared] {
+            (*shared)(runRateDialog(dialog, *dialogs));
+        }).detach();
     } catch (const std::system_error&) {
         (*shared)(RateChoice::Unavailable);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,18 +34,28 @@ struct CommandNames {
     std::string dialog = "zenity";
 };
 
-/// The real programs, started with posix_spawnp and an argument array, never through a shell.
-/// Each child is waited for on a detached thread, so the frame loop never blocks. When the
-/// dialog program is missing, showInfo writes its text to stderr and askRate answers Unavailable.
+/// The real programs, started with posix_spawnp and an argument array, never through a shell,
+/// and inheriting no descriptor of the game beyond standard input, output and error. Each child
+/// is waited for on a detached thread, so the frame loop never blocks. When the dialog program
+/// is missing, showInfo writes its text to stderr and askRate answers Unavailable. The dialogs
+/// still open when this object goes (the game quits) are closed; the browser stays.
 class SystemCommands : public ExternalCommands {
   public:
     explicit SystemCommands(CommandNames names = {});
+    ~SystemCommands() override;
+    SystemCommands(const SystemCommands&) = delete;
+    SystemCommands& operator=(const SystemCommands&) = delete;
+
     void open(const std::string& url) override;
     void showInfo(const std::string& text) override;
     void askRate(std::function<void(RateChoice)> answered) override;
 
+    /// The dialogs still open, shared with the threads that wait for them.
+    struct OpenDialogs;
+
   private:
     CommandNames names_;
+    std::shared_ptr<OpenDialogs> dialogs_;
 };
 
 /// The label of the rating dialog's third button, which the dialog prints when it is chosen.

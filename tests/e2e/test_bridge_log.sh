@@ -73,12 +73,15 @@ menu_buttons() {
     wait_until 5 "rateGame in the bridge log" bridge_has "$log" rateGame 1
     bridge_log_is "$log" '{"calling_method_name": "rateGame", "calling_method_params": {}}' ||
         fail "the heart button did not log rateGame alone"
+    # This build has no store page: the heart says so instead of doing nothing.
+    wait_until 5 "the no-store-page notice" stub_called_with "$E2E_TEMP/zenity.calls" \
+        "--no-markup" "--text=Thank you! Rating opens once a store page is set."
+    [ -e "$E2E_TEMP/xdg-open.calls" ] && fail "the heart opened a page: $(cat "$E2E_TEMP/xdg-open.calls")"
 
     click_design "${MENU_TOP_SCORE[@]}"
     wait_until 5 "submitHighScoreLeaderboard in the bridge log" bridge_has "$log" submitHighScoreLeaderboard 1
-    wait_until 5 "the high-score dialog" stub_called_with "$E2E_TEMP/zenity.calls" --info
-    stub_called_with "$E2E_TEMP/zenity.calls" "--text=High scores" "Classic: 0" "Survival: 0" ||
-        fail "the dialog did not get both scores: $(cat "$E2E_TEMP/zenity.calls")"
+    wait_until 5 "the high-score dialog" stub_called_with "$E2E_TEMP/zenity.calls" "--text=High scores" \
+        "Classic: 0" "Survival: 0"
 
     press_key Escape
     sleep 0.6
@@ -100,7 +103,9 @@ update_screen() {
     local remote="$E2E_TEMP/remote" log="$E2E_TEMP/update-bridge.log"
     mkdir -p "$remote"
     printf 'true' >"$remote/checkUpdateGame.txt"
-    printf '%s' "$LINK" >"$remote/LinkGame.txt"
+    # As any editor writes it: with a line break at the end, which the game keeps and the
+    # browser does not get.
+    printf '%s\n' "$LINK" >"$remote/LinkGame.txt"
     start_server "$remote"
     start_game --bridge-log "$log" --remote-base-url "http://127.0.0.1:$SERVER_PORT"
     wait_window
@@ -113,7 +118,7 @@ update_screen() {
 
     click_design "${UPDATE_BUTTON[@]}"
     wait_until 5 "moreGame in the bridge log" bridge_has "$log" moreGame 1
-    bridge_log_is "$log" "{\"calling_method_name\": \"moreGame\", \"calling_method_params\": {\"IdMoreGame\": \"$LINK\"}}" ||
+    bridge_log_is "$log" "{\"calling_method_name\": \"moreGame\", \"calling_method_params\": {\"IdMoreGame\": \"$LINK\\n\"}}" ||
         fail "the update button did not log moreGame with the link"
     wait_until 5 "the browser to be asked for the link" stub_called_with "$E2E_TEMP/xdg-open.calls" "$LINK"
     after="$(screenshot bridge-update-after-button)"

@@ -225,14 +225,17 @@ restart_and_resume() {
     shot classic-after-restart
 
     # The fourth start makes the rating request due: the menu asks instead of showing an ad.
+    # This build has no store page, so the desktop side shows no question that would lead
+    # nowhere and answers "later": the request stays due, the play counter at 4.
     local ads
     ads="$(bridge_count "$BRIDGE" showAdFullScreen)"
     click_design "${PAUSE_BUTTON[@]}"
     sleep "$POPUP"
     click_design "${PAUSE_HOME[@]}"
     wait_until 5 "the rating request" bridge_has "$BRIDGE" requestRateGame 1
-    wait_until 5 "the answer 'remind' to reset the play counter" setting_is COUNT_PLAY_GAME_NEW 0
-    grep -qx -- --question "$E2E_TEMP/zenity.calls" || fail "the rating question was not asked"
+    sleep 0.5
+    expect_setting COUNT_PLAY_GAME_NEW 4 "after the answer 'later'"
+    grep -qsx -- --question "$E2E_TEMP/zenity.calls" && fail "a rating question was asked without a store page"
     [ "$(bridge_count "$BRIDGE" showAdFullScreen)" = "$ads" ] || fail "an advertisement came with the rating request"
     shot menu-rating-asked
 
@@ -241,10 +244,16 @@ restart_and_resume() {
     wait_rewritten "$SURVIVAL" "$stamp"
     plists_equal "$SURVIVAL" "$E2E_TEMP/before/game_data_survival.plist" || fail "the survival game did not resume as saved"
     has_bomb "$SURVIVAL" || fail "the resumed survival game lost its bomb"
-    expect_setting COUNT_PLAY_GAME_NEW 1 "a start after the reminder"
+    expect_setting COUNT_PLAY_GAME_NEW 4 "a start while the request is due"
     sleep "$FADE"
     shot survival-after-restart
-    go_home survival-after-restart
+    # Still due: the way home asks again, and again shows no advertisement.
+    ads="$(bridge_count "$BRIDGE" showAdFullScreen)"
+    click_design "${PAUSE_BUTTON[@]}"
+    sleep "$POPUP"
+    click_design "${PAUSE_HOME[@]}"
+    wait_until 5 "the rating request again" bridge_has "$BRIDGE" requestRateGame 2
+    [ "$(bridge_count "$BRIDGE" showAdFullScreen)" = "$ads" ] || fail "an advertisement came with the second rating request"
     stop_game
     [ "$GAME_STATUS" = 0 ] || fail "the game exited $GAME_STATUS after SIGTERM"
     expect_setting IS_SAVE_GAME_PUZZLE 1 "at the end"

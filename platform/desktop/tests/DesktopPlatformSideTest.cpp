@@ -4,8 +4,12 @@
 
 #include "platform/desktop/DesktopPlatformSide.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -20,13 +24,6 @@
 
 #include "engine/core/Director.h"
 #include "support/TempDir.h"
-
-// The desktop sources are built into the desktop executable's library, which the test
-// executable does not link yet: compile them here until it does.
-#ifndef TESSELLON_TESTS_LINK_DESKTOP
-#include "platform/desktop/DesktopPlatformSide.cpp"
-#include "platform/desktop/ExternalCommands.cpp"
-#endif
 
 namespace tessellon::desktop {
 namespace {
@@ -87,49 +84,48 @@ TEST_F(DesktopPlatformSideTest, AdvertisementsAreCountedAndNothingShows) {
     EXPECT_FALSE(eng::Director::shared().isEnding());
 }
 
-TEST_F(DesktopPlatformSideTest, RateOpensTheStorePageWhenOneIsConfigured) {
+TEST_F(DesktopPlatformSideTest, RateOpensTheStorePageOrSaysThereIsNoneYet) {
     send("rateGame");
     EXPECT_EQ(commands_->opened, Strings{kStore});
+    EXPECT_TRUE(commands_->shown.empty());
 
-    for (const char* store : {"", "file:///usr/share/tessellon", "store.example.com"}) {
+    for (const char* store : {"", "file:///usr/share/tessellon", "store.example.com", "https://a b"}) {
         auto commands = std::make_unique<RecordingCommands>();
         RecordingCommands* seen = commands.get();
         DesktopPlatformSide side(std::move(commands), store);
         side.receiveCppMessage(MessageBridge::encode("rateGame", json::object()));
         EXPECT_TRUE(seen->opened.empty()) << store;
+        EXPECT_EQ(seen->shown, Strings{"Thank you! Rating opens once a store page is set."}) << store;
     }
 }
 
-TEST_F(DesktopPlatformSideTest, MoreGamesOpensOnlyPlainWebLinks) {
+TEST_F(DesktopPlatformSideTest, MoreGamesOpensOnlyWebLinksLosingTheirTrailingLineBreak) {
     struct Case {
         json link;
-        bool opened;
+        const char* opened;  // null: nothing opens
     };
     const Case cases[] = {
-        {"https://example.com/game?id=7&x=%20", true},
-        {"http://example.com", true},
-        {"javascript:alert(1)", false},
-        {"file:///etc/passwd", false},
-        {"http://a b", false},
-        {"", false},
-        {"https://example.com/app\n", false},
-        {"https://example.com/\tx", false},
-        {"http://", false},
-        {"https:///etc/passwd", false},
-        {"HTTPS://example.com", false},
-        {" https://example.com", false},
-        {"https://ex\xc3\xa4mple.com", false},
-        {"https://example.com/" + std::string(2100, 'a'), false},
-        {42, false},
-        {json(), false},
+        {"https://example.com/game?id=7&x=%20", "https://example.com/game?id=7&x=%20"},
+        {"http://example.com", "http://example.com"},
+        {"https://example.com/app\n", "https://example.com/app"},
+        {"https://example.com/app\r\n", "https://example.com/app"},
+        {"javascript:alert(1)", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"http://a b", nullptr},
+        {"", nullptr},
+        {"https://example.com/app\n\tx", nullptr},
+        {"https://example.com/\tx", nullptr},
+        {"https://example.com/\"x\"", nullptr},
+        {"https:///etc/passwd", nullptr},
+        {"https://ex\xc3\xa4mple.com", nullptr},
+        {"https://example.com/" + std::string(2100, 'a'), nullptr},
+        {42, nullptr},
+        {json(), nullptr},
     };
     for (const Case& c : cases) {
         commands_->opened.clear();
         send("moreGame", json{{"IdMoreGame", c.link}});
-        EXPECT_EQ(commands_->opened.size(), c.opened ? 1u : 0u) << c.link.dump();
-        if (c.opened && !commands_->opened.empty()) {
-            EXPECT_EQ(commands_->opened[0], c.link.get<std::string>());
-        }
+        EXPECT_EQ(commands_->opened, c.opened ? Strings{c.opened} : Strings{}) << c.link.dump();
     }
 }
 
@@ -201,6 +197,46 @@ TEST_F(DesktopPlatformSideTest, RatingDialogAnswersReachTheBridge) {
     }
 }
 
+TEST_F(DesktopPlatformSideTest, OneRatingDialogAtATime) {
+    std::vector<json> answers;
+    MessageBridge::shared().registerCallback(
+        "RateGameSelectors", "callBackRequestGame",
+        [&answers](eng::Node*, const json& params) { answers.push_back(params); }, nullptr);
+    send("requestRateGame");
+    send("requestRateGame");
+    ASSERT_EQ(commands_->pending.size(), 1u);
+    EXPECT_TRUE(side_->isRatingDialogOpen());
+    commands_->pending[0](RateChoice::NotNow);
+    step(1);
+    EXPECT_EQ(answers, (std::vector<json>{{{"callbackRate", "later"}}})) << "one dialog, one answer";
+    EXPECT_FALSE(side_->isRatingDialogOpen());
+
+    send("requestRateGame");
+    EXPECT_EQ(commands_->pending.size(), 2u) << "once answered, the next request asks again";
+    MessageBridge::shared().removeGroup("RateGameSelectors");
+}
+
+TEST_F(DesktopPlatformSideTest, WithoutAStorePageTheRequestIsAnsweredLaterAndNothingShows) {
+    auto commands = std::make_unique<RecordingCommands>();
+    RecordingCommands* seen = commands.get();
+    DesktopPlatformSide side(std::move(commands), "");
+    MessageBridge::shared().setReceiver(&side);
+    std::vector<json> answers;
+    MessageBridge::shared().registerCallback(
+        "RateGameSelectors", "callBackRequestGame",
+        [&answers](eng::Node*, const json& params) { answers.push_back(params); }, nullptr);
+
+    send("requestRateGame");
+    EXPECT_TRUE(answers.empty()) << "answered like any platform side: in a later frame";
+    step(1);
+    EXPECT_EQ(answers, (std::vector<json>{{{"callbackRate", "later"}}}));
+    EXPECT_TRUE(seen->pending.empty());
+    EXPECT_TRUE(seen->shown.empty());
+    EXPECT_TRUE(seen->opened.empty());
+    MessageBridge::shared().setReceiver(side_.get());
+    MessageBridge::shared().removeGroup("RateGameSelectors");
+}
+
 TEST_F(DesktopPlatformSideTest, LateDialogAnswerAfterThePlatformSideIsGoneOpensNothing) {
     send("requestRateGame");
     ASSERT_EQ(commands_->pending.size(), 1u);
@@ -208,8 +244,13 @@ TEST_F(DesktopPlatformSideTest, LateDialogAnswerAfterThePlatformSideIsGoneOpensN
     MessageBridge::shared().setReceiver(nullptr);
     side_.reset();
     commands_ = nullptr;
+    std::vector<json> answers;
+    MessageBridge::shared().registerCallback(
+        "RateGameSelectors", "callBackRequestGame",
+        [&answers](eng::Node*, const json& params) { answers.push_back(params); }, nullptr);
     answered(RateChoice::Rate);
     step(2);  // must not touch the destroyed object
+    EXPECT_TRUE(answers.empty()) << "no answer for a game that has quit";
 }
 
 TEST(DesktopRateDialog, ExitStatusAndOutputGiveTheChoice) {
@@ -316,6 +357,72 @@ TEST_F(SystemCommandsTest, RateDialogOffersThreeChoicesAndReadsTheAnswer) {
     EXPECT_EQ(argsOf("dialog"), (Strings{"--question", "--title=Tessellon", "--no-markup",
                                          "--text=Enjoying Tessellon? Please rate it.", "--ok-label=Rate now",
                                          "--cancel-label=Not now", "--extra-button=Remind me later"}));
+}
+
+// Whether the process is gone or has exited (bounded wait).
+bool endsSoon(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string all;
+        std::getline(stat, all);
+        const std::size_t close = all.rfind(')');
+        if (!stat || close == std::string::npos || all.compare(close + 2, 1, "Z") == 0) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+TEST_F(SystemCommandsTest, DialogsStillOpenCloseWhenTheGameQuits) {
+    const std::string pidFile = (dir_.path() / "dialog.pid").string();
+    auto commands = std::make_unique<SystemCommands>(
+        CommandNames{"unused", standIn("dialog", "echo $$ > " + pidFile + ".tmp; mv " + pidFile + ".tmp " +
+                                                     pidFile + "; exec sleep 60")});
+    std::optional<RateChoice> answer;
+    std::mutex m;
+    commands->askRate([&](RateChoice c) {
+        std::lock_guard lock(m);
+        answer = c;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!std::filesystem::exists(pidFile) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    pid_t pid = 0;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(kill(pid, 0), 0) << "the dialog waits for the player";
+
+    commands.reset();  // the game quits
+    EXPECT_TRUE(endsSoon(pid)) << "the rating dialog is still on screen";
+    const auto answered = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        {
+            std::lock_guard lock(m);
+            if (answer || std::chrono::steady_clock::now() > answered) break;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    std::lock_guard lock(m);
+    EXPECT_EQ(answer, RateChoice::NotNow);
+}
+
+TEST_F(SystemCommandsTest, ProgramsInheritNoDescriptorOfTheGame) {
+    const int raw = ::open("/dev/null", O_RDONLY);  // not close-on-exec
+    const int leaky = fcntl(raw, F_DUPFD, 100);
+    ::close(raw);
+    ASSERT_GE(leaky, 100);
+    const std::string fd = "/proc/$$/fd/" + std::to_string(leaky);
+    const std::string check = "[ -e " + fd + " ] && echo leaked > " + argsFile("leak") + "; exit 0";
+    SystemCommands commands({standIn("opener", check), standIn("dialog", check)});
+    commands.open("https://example.com/");
+    commands.showInfo("High scores");
+    EXPECT_EQ(ask(commands), RateChoice::Rate);
+    EXPECT_FALSE(argsOf("opener").empty());
+    EXPECT_FALSE(argsOf("dialog").empty());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(std::filesystem::exists(argsFile("leak")));
+    ::close(leaky);
 }
 
 TEST_F(SystemCommandsTest, MissingDialogProgramFallsBackToStderr) {
