@@ -152,7 +152,9 @@ class PlayScene : public eng::Layer {
 
     // Shared steps.
     void startOrResumeGame();
-    /// Reads the saved game into `savedGame_`; false when it holds values the game never writes.
+    /// Reads the saved game into `savedGame_`; false when it is damaged, missing or holds values
+    /// the game never writes. The first save after that keeps the rejected file as
+    /// "<file>.rejected" before it writes the new game.
     bool readSavedGame();
     static std::string formatNumber(const char* format, int value);
     /// Puts the dropped piece's bricks on the board, clears and scores; the piece is removed.
@@ -180,6 +182,7 @@ class PlayScene : public eng::Layer {
     std::vector<eng::RefPtr<ItemShapeGame>> ghosts_;
     ItemShapeGame* currentGhost_ = nullptr;  // an entry of ghosts_
     std::optional<SavedGame> savedGame_;
+    bool rejectedOnDisk_ = false;  // the saved game there was rejected: keep it before overwriting
     bool gameOverHandled_ = false;
     bool touchActive_ = false;
     bool liftInProgress_ = false;

@@ -56,15 +56,23 @@ void PlayScene::saveGame() {
     }
     game.score = score_;
     const eng::PlistDict dict = encodeSavedGame(game);
+    const std::filesystem::path file = eng::FileUtils::writableDir() / keys_.saveFile;
+    // A rejected file is kept for the player; if it cannot be, it is not overwritten either.
+    if (rejectedOnDisk_ && !eng::DictionaryFile::keepAside(file, ".rejected")) return;
+    rejectedOnDisk_ = false;
     if (const SaveObserver& observer = saveObserver()) observer(keys_.saveFile, dict);
-    eng::DictionaryFile::write(eng::FileUtils::writableDir() / keys_.saveFile, dict);
+    eng::DictionaryFile::write(file, dict);
 }
 
 bool PlayScene::readSavedGame() {
-    SavedGame game =
-        decodeSavedGame(eng::DictionaryFile::read(eng::FileUtils::writableDir() / keys_.saveFile));
-    if (!isPlausibleSavedGame(game, [this](int v) { return isValidStoredCell(v); })) {
+    const eng::DictionaryFile::Contents file =
+        eng::DictionaryFile::readContents(eng::FileUtils::writableDir() / keys_.saveFile);
+    SavedGame game = decodeSavedGame(file.dict);
+    // A damaged or missing file is no game to resume, whatever its keys would read as.
+    if (file.state != eng::DictionaryFile::State::Whole ||
+        !isPlausibleSavedGame(game, [this](int v) { return isValidStoredCell(v); })) {
         savedGame_.reset();
+        rejectedOnDisk_ = file.state != eng::DictionaryFile::State::Missing;
         return false;
     }
     savedGame_ = game;

@@ -1,19 +1,31 @@
 #include "engine/plist/DictionaryFile.h"
 
+#include <string>
+#include <system_error>
+
+#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 
 namespace eng {
 
 PlistDict DictionaryFile::read(const std::filesystem::path& p) {
+    return readContents(p).dict;
+}
+
+DictionaryFile::Contents DictionaryFile::readContents(const std::filesystem::path& p) {
+    std::error_code error;
+    const bool there =
+        std::filesystem::symlink_status(p, error).type() != std::filesystem::file_type::not_found;
+    Contents unreadable{{}, there ? State::Unreadable : State::Missing};
     try {
         const auto text = FileUtils::readFile(p, plist::kMaxDocumentBytes);
-        if (!text) return {};
+        if (!text) return unreadable;
         auto root = plist::parse(*text);
-        if (!root || !root->isDict()) return {};
-        return std::get<PlistDict>(std::move(root->v));
+        if (!root || !root->isDict()) return unreadable;
+        return {std::get<PlistDict>(std::move(root->v)), State::Whole};
     } catch (...) {
         // Out of memory while reading a hostile file: the caller gets an empty dictionary.
-        return {};
+        return unreadable;
     }
 }
 
@@ -23,6 +35,22 @@ bool DictionaryFile::write(const std::filesystem::path& p, const PlistDict& d) {
     } catch (...) {
         return false;
     }
+}
+
+bool DictionaryFile::keepAside(const std::filesystem::path& p, std::string_view suffix) {
+    std::filesystem::path aside = p;
+    aside += std::string(suffix);
+    std::error_code error;
+    std::filesystem::rename(p, aside, error);
+    const std::string name = p.filename().string();
+    const std::string asideName = aside.filename().string();
+    if (error) {
+        log::write(log::Level::Warn, "files",
+                   name + " cannot be used and cannot be kept as " + asideName + ": " + error.message());
+        return false;
+    }
+    log::write(log::Level::Warn, "files", name + " cannot be used; kept as " + asideName);
+    return true;
 }
 
 }  // namespace eng

@@ -21,7 +21,9 @@ void Settings::ensureLoaded() const {
     if (loaded_) return;
     loaded_ = true;
     values_.clear();
-    for (const auto& [key, value] : DictionaryFile::read(settingsPath()))
+    const DictionaryFile::Contents file = DictionaryFile::readContents(settingsPath());
+    unreadableOnDisk_ = file.state == DictionaryFile::State::Unreadable;
+    for (const auto& [key, value] : file.dict)
         if (value.isInteger()) values_[key] = value.toInt();
 }
 
@@ -40,11 +42,16 @@ bool Settings::flush() {
     ensureLoaded();
     PlistDict dict;
     for (const auto& [key, value] : values_) dict.emplace(key, PlistValue(value));
+    if (unreadableOnDisk_) {
+        if (!DictionaryFile::keepAside(settingsPath(), ".unreadable")) return false;
+        unreadableOnDisk_ = false;
+    }
     return DictionaryFile::write(settingsPath(), dict);
 }
 
 void Settings::reload() {
     loaded_ = false;
+    unreadableOnDisk_ = false;
     values_.clear();
 }
 

@@ -9,8 +9,9 @@ namespace eng {
 /// property-list dictionary of integers.
 ///
 /// Main thread only. Changes stay in memory until flush(). A corrupt or truncated file reads
-/// as empty and the next flush writes a good one; values that are not integers are ignored
-/// when reading.
+/// as empty; before the next flush writes a good one it is kept as "settings.plist.unreadable"
+/// (replacing an older one), so that the values it held can still be recovered. Values that
+/// are not integers are ignored when reading.
 class Settings {
   public:
     /// The store the game uses.
@@ -23,7 +24,8 @@ class Settings {
     void setInteger(const std::string& key, int value);
 
     /// Rewrites the whole file atomically. On failure the previous file stays as it was and
-    /// the result is false; the values stay in memory for a later flush.
+    /// the result is false; the values stay in memory for a later flush. An unreadable file
+    /// that cannot be kept aside is not overwritten either.
     bool flush();
 
     /// Forgets the values in memory; the next use reads the file again (a simulated restart
@@ -35,6 +37,7 @@ class Settings {
 
     mutable bool loaded_ = false;
     mutable std::map<std::string, int> values_;
+    mutable bool unreadableOnDisk_ = false;  // the file there could not be read, and is not kept yet
 };
 
 }  // namespace eng

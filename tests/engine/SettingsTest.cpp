@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/plist/DictionaryFile.h"
 #include "engine/settings/Settings.h"
@@ -70,16 +74,41 @@ TEST_F(SettingsTest, ReadsTheFileLazilyAfterReload) {
     EXPECT_EQ(settings().getInteger("IS_SAVE_GAME_PUZZLE"), 1);
 }
 
-TEST_F(SettingsTest, CorruptFileReadsEmptyAndIsRepairedByTheNextFlush) {
+TEST_F(SettingsTest, CorruptFileIsKeptAsideBeforeTheNextFlushRepairsIt) {
+    std::vector<std::string> logged;
+    eng::log::setSink([&](eng::log::Level, std::string_view, std::string_view m) { logged.emplace_back(m); });
+    const fs::path aside = dir.path() / "settings.plist.unreadable";
     const std::string corrupt[] = {"", "garbage", "<plist><dict><key>A</key><integer>5</integer>"};
     for (const auto& bytes : corrupt) {
+        logged.clear();
         writeRaw(bytes);
         settings().reload();
         EXPECT_EQ(settings().getInteger("A"), 0) << bytes;
+        EXPECT_TRUE(logged.empty()) << "reading alone moves nothing";
         settings().setInteger("B", 3);
         ASSERT_TRUE(settings().flush());
         EXPECT_EQ(DictionaryFile::read(file()), (PlistDict{{"B", 3}})) << bytes;
+        std::ifstream kept(aside, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes)
+            << "the newest one replaces the older";
+        EXPECT_EQ(
+            logged,
+            (std::vector<std::string>{"settings.plist cannot be used; kept as settings.plist.unreadable"}));
+
+        logged.clear();
+        ASSERT_TRUE(settings().flush());
+        EXPECT_TRUE(logged.empty()) << "kept once, before the first overwrite";
     }
+    eng::log::setSink(nullptr);
+}
+
+TEST_F(SettingsTest, AGoodOrMissingFileIsNeverKeptAside) {
+    settings().setInteger("A", 1);
+    ASSERT_TRUE(settings().flush());
+    settings().reload();
+    settings().setInteger("A", 2);
+    ASSERT_TRUE(settings().flush());
+    EXPECT_FALSE(fs::exists(dir.path() / "settings.plist.unreadable"));
 }
 
 TEST_F(SettingsTest, OnlyIntegerValuesCount) {

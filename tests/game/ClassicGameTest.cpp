@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "board/ItemShapeGame.h"
 #include "board/ManagerGame.h"
 #include "engine/files/FileUtils.h"
@@ -87,6 +89,31 @@ TEST_F(ClassicGameTest, FileWithValuesNeverWrittenIsRejectedWhole) {
         EXPECT_EQ(game()->getScoreGame(), 0);
         EXPECT_FALSE(game()->getOccupancy()[0][0]);
         EXPECT_EQ(readSavedGame(GameMode::Classic).score, 0);  // a good new game replaced it
+    }
+}
+
+TEST_F(ClassicGameTest, ARejectedFileIsKeptBeforeTheNewGameOverwritesIt) {
+    struct Case {
+        GameMode mode;
+        const char* file;
+        const char* flag;
+        std::string bytes;
+    };
+    const std::string implausible =
+        eng::plist::serialize(eng::PlistValue(encodeSavedGame(savedGame(kEmpty, {19, 1, 2}, 500))));
+    const Case cases[] = {
+        {GameMode::Classic, "game_data_new.plist", keys::kSavedClassic, "<plist><dict><key>KEY_SAVE"},
+        {GameMode::Classic, "game_data_new.plist", keys::kSavedClassic, implausible},
+        {GameMode::Survival, "game_data_survival.plist", keys::kSavedSurvival, "\x89garbage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(dataDir() / c.file, std::ios::binary) << c.bytes;
+        setSetting(c.flag, 1);
+        startMode(c.mode);
+        EXPECT_EQ(readSavedGame(c.mode).score, 0) << "a good new game replaced it";
+        const auto kept = eng::FileUtils::readFile(dataDir() / (std::string(c.file) + ".rejected"), 1 << 20);
+        EXPECT_EQ(kept, c.bytes);
     }
 }
 
