@@ -28,9 +28,10 @@ mkdir -p "$frames"
 list_frames() {
     awk '
         /<key>[^<]+\.png<\/key>$/ { match($0, /<key>[^<]+<\/key>/); name = substr($0, RSTART + 5, RLENGTH - 11) }
-        /<key>frame<\/key>/ {
+        /<key>frame<\/key>/ { want = 1 }
+        want && /<string>/ {
             rect = $0; gsub(/.*<string>\{\{|\}\}<\/string>.*/, "", rect); gsub(/\},\{/, ",", rect)
-            split(rect, v, ","); print name, v[1], v[2], v[3], v[4]
+            split(rect, v, ","); print name, v[1], v[2], v[3], v[4]; want = 0
         }' "$1"
 }
 

@@ -1,61 +1,46 @@
 #include "SheetPlist.h"
 
-#include <sstream>
+#include "engine/plist/Plist.h"
 
 namespace tessellon::tools {
 namespace {
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
+// "{a,b}" and "{{x,y},{w,h}}", the text forms the sheet reader parses.
+std::string pair(int a, int b) {
+    std::string out(1, '{');
+    out.append(std::to_string(a)).append(1, ',').append(std::to_string(b)).append(1, '}');
     return out;
 }
 
-void writeFrame(std::ostringstream& out, const SheetEntry& e) {
-    out << "    <key>" << escaped(e.name) << "</key>\n"
-        << "    <dict>\n"
-        << "      <key>frame</key><string>{{" << e.x << ',' << e.y << "},{" << e.width << ',' << e.height
-        << "}}</string>\n"
-        << "      <key>offset</key><string>{0,0}</string>\n"
-        << "      <key>rotated</key><false/>\n"
-        << "      <key>sourceColorRect</key><string>{{0,0},{" << e.width << ',' << e.height << "}}</string>\n"
-        << "      <key>sourceSize</key><string>{" << e.width << ',' << e.height << "}</string>\n"
-        << "    </dict>\n";
+std::string rect(int x, int y, int width, int height) {
+    std::string out(1, '{');
+    out.append(pair(x, y)).append(1, ',').append(pair(width, height)).append(1, '}');
+    return out;
+}
+
+eng::PlistDict frame(const SheetEntry& e) {
+    return {
+        {"frame", rect(e.x, e.y, e.width, e.height)},
+        {"offset", pair(0, 0)},
+        {"rotated", false},
+        {"sourceColorRect", rect(0, 0, e.width, e.height)},
+        {"sourceSize", pair(e.width, e.height)},
+    };
 }
 
 }  // namespace
 
 std::string sheetPlist(const std::vector<SheetEntry>& entries, int textureWidth, int textureHeight,
                        const std::string& textureFileName) {
-    std::ostringstream out;
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        << "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
-    for (const SheetEntry& entry : entries) writeFrame(out, entry);
-    out << "  </dict>\n  <key>metadata</key>\n  <dict>\n"
-        << "    <key>format</key><integer>2</integer>\n"
-        << "    <key>size</key><string>{" << textureWidth << ',' << textureHeight << "}</string>\n"
-        << "    <key>textureFileName</key><string>" << escaped(textureFileName) << "</string>\n"
-        << "  </dict>\n</dict>\n</plist>\n";
-    return out.str();
+    eng::PlistDict frames;
+    for (const SheetEntry& entry : entries) frames[entry.name] = frame(entry);
+    const eng::PlistDict metadata{
+        {"format", 2},
+        {"size", pair(textureWidth, textureHeight)},
+        {"textureFileName", textureFileName},
+    };
+    // The engine's own writer, so that the sheets are escaped exactly as the reader expects.
+    return eng::plist::serialize(eng::PlistDict{{"frames", frames}, {"metadata", metadata}});
 }
 
 }  // namespace tessellon::tools
