@@ -14,6 +14,7 @@
 #include "engine/app/View.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
+#include "support/StageFixture.h"
 
 namespace {
 
@@ -46,32 +47,9 @@ using eng::Texture;
 using eng::Vec2;
 using eng::WeakPtr;
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = eng_test::kStageFrame;
 
-// A running scene on a headless view; frames are stepped by hand, 1/60 s each.
-class StageTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Director::shared().reset();
-        Director::shared().setView(eng::HeadlessView::create("actions", {480, 800}));
-        scene = Scene::create();
-        Director::shared().runWithScene(scene);
-    }
-    void TearDown() override { Director::shared().reset(); }
-
-    static void advance(int frames) {
-        for (int i = 0; i < frames; ++i) Director::shared().step(kFrame);
-    }
-    static std::uint64_t frameNow() { return Director::shared().frameCount(); }
-    RefPtr<Node> addNode(Vec2 at = {}) {
-        RefPtr<Node> n = Node::create();
-        n->setPosition(at);
-        scene->addChild(n);
-        return n;
-    }
-
-    RefPtr<Scene> scene;
-};
+using StageTest = eng_test::StageFixture;
 
 class ActionTiming : public StageTest {};
 class Easing : public StageTest {};

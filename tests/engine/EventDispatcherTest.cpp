@@ -8,6 +8,7 @@
 #include "engine/app/View.h"
 #include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
+#include "support/StageFixture.h"
 
 namespace {
 
@@ -21,15 +22,11 @@ using eng::Touch;
 using eng::TouchListener;
 
 // Listeners that write what they receive into one shared log, as "name:event".
-class TouchInput : public ::testing::Test {
+class TouchInput : public eng_test::StageFixture {
   protected:
-    void SetUp() override {
-        Director::shared().reset();
-        Director::shared().setView(eng::HeadlessView::create("input", {480, 800}));
-    }
     void TearDown() override {
         registrations.clear();
-        Director::shared().reset();
+        StageFixture::TearDown();
     }
 
     static EventDispatcher& events() { return Director::shared().eventDispatcher(); }

@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/render/RenderQueue.h"
+#include "support/StageFixture.h"
 
 namespace {
 
@@ -21,16 +22,8 @@ using eng::Scene;
 using eng::Vec2;
 using eng::WeakPtr;
 
-class SceneGraph : public ::testing::Test {
+class SceneGraph : public eng_test::StageFixture {
   protected:
-    void SetUp() override {
-        Director::shared().reset();
-        Director::shared().setView(eng::HeadlessView::create("nodes", {480, 800}));
-        scene = Scene::create();
-        Director::shared().runWithScene(scene);
-    }
-    void TearDown() override { Director::shared().reset(); }
-
     /// A 10 × 10 solid quad whose red channel names it in the draw commands.
     static RefPtr<LayerColor> marker(std::uint8_t id) { return LayerColor::create({id, 0, 0, 255}, 10, 10); }
     /// The markers in the order the frame would draw them.
@@ -41,8 +34,6 @@ class SceneGraph : public ::testing::Test {
         for (const auto& c : queue.sorted()) ids.push_back(c.color.r);
         return ids;
     }
-
-    RefPtr<Scene> scene;
 };
 
 TEST_F(SceneGraph, AWeakPointerReadsNullOnceItsNodeIsDestroyed) {

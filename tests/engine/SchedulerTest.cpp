@@ -9,6 +9,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/app/View.h"
 #include "engine/core/Director.h"
+#include "support/StageFixture.h"
 
 namespace {
 
@@ -21,30 +22,9 @@ using eng::Scene;
 using eng::Sequence;
 using eng::WeakPtr;
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = eng_test::kStageFrame;
 
-class Scheduling : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Director::shared().reset();
-        Director::shared().setView(eng::HeadlessView::create("scheduler", {480, 800}));
-        scene = Scene::create();
-        Director::shared().runWithScene(scene);
-    }
-    void TearDown() override { Director::shared().reset(); }
-
-    static void advance(int frames) {
-        for (int i = 0; i < frames; ++i) Director::shared().step(kFrame);
-    }
-    static std::uint64_t frameNow() { return Director::shared().frameCount(); }
-    RefPtr<Node> addNode() {
-        RefPtr<Node> n = Node::create();
-        scene->addChild(n);
-        return n;
-    }
-
-    RefPtr<Scene> scene;
-};
+using Scheduling = eng_test::StageFixture;
 
 TEST_F(Scheduling, OnceAfterADelayRunsInTheFirstFrameAtOrAfterIt) {
     struct Case {
