@@ -22,6 +22,7 @@
 #include "services/MessageBridge.h"
 #include "services/PictureHeader.h"
 #include "support/LocalHttpServer.h"
+#include "support/PictureFile.h"
 #include "support/TempDir.h"
 
 namespace tessellon {
@@ -34,18 +35,10 @@ struct UpdateCounter {
     int updateScreens = 0;
 };
 
-enum class Format { Png, Jpeg };
+using eng_test::PictureFormat;
 
-// A w × h picture file made with SDL, as the publisher's server would hold it.
-std::string makePicture(int w, int h, Format format, const std::filesystem::path& dir) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return {};
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 120, 40, 255));
-    const std::filesystem::path file = dir / (format == Format::Png ? "p.png" : "p.jpg");
-    const int rc = format == Format::Png ? IMG_SavePNG(s, file.c_str()) : IMG_SaveJPG(s, file.c_str(), 90);
-    SDL_FreeSurface(s);
-    if (rc != 0) return {};
-    return eng::FileUtils::readFile(file, 1 << 20).value_or("");
+std::string makePicture(int w, int h, PictureFormat format, const std::filesystem::path& dir) {
+    return eng_test::pictureFile(w, h, format, dir);
 }
 
 class DownloadLinkImageGameTest : public ::testing::Test {
@@ -100,7 +93,7 @@ class DownloadLinkImageGameTest : public ::testing::Test {
 
 TEST_F(DownloadLinkImageGameTest, EachFileIsFetchedOnceAndTheSwitchesTakeEffect) {
     serveSwitches("https://example.com/next", "true", "true");
-    server_.serve("/Image_Game.jpg", 200, makePicture(8, 6, Format::Png, dir_.path()));
+    server_.serve("/Image_Game.jpg", 200, makePicture(8, 6, PictureFormat::Png, dir_.path()));
     DownloadLinkImageGame* remote = run();
     EXPECT_EQ(DownloadLinkImageGame::getInstance(), remote);
     for (const char* path :
@@ -189,10 +182,10 @@ TEST_F(DownloadLinkImageGameTest, UpdateSwitchIsOnOnlyForExactlyTrue) {
 }
 
 TEST_F(DownloadLinkImageGameTest, PictureOnlyWhenSwitchedOnAndGood) {
-    const std::string png = makePicture(16, 9, Format::Png, dir_.path());
-    const std::string jpeg = makePicture(16, 9, Format::Jpeg, dir_.path());
+    const std::string png = makePicture(16, 9, PictureFormat::Png, dir_.path());
+    const std::string jpeg = makePicture(16, 9, PictureFormat::Jpeg, dir_.path());
     const std::string tooWide =
-        makePicture(DownloadLinkImageGame::kMaxImageSide + 1, 1, Format::Png, dir_.path());
+        makePicture(DownloadLinkImageGame::kMaxImageSide + 1, 1, PictureFormat::Png, dir_.path());
     ASSERT_FALSE(png.empty());
     ASSERT_FALSE(jpeg.empty());
     ASSERT_FALSE(tooWide.empty());

@@ -26,6 +26,7 @@
 #include "services/GameKeys.h"
 #include "support/GameFixture.h"
 #include "support/LocalHttpServer.h"
+#include "support/PictureFile.h"
 #include "ui/MButton.h"
 #include "ui/MenuScene.h"
 
@@ -161,7 +162,8 @@ class CrossPromotionTest : public PopupTest {
         server_.serve("/LinkGame.txt", 200, "store://promoted");
         server_.serve("/checkUpdateGame.txt", 200, "false");
         server_.serve("/EnableDownload.txt", 200, "true");
-        server_.serve("/Image_Game.jpg", 200, pngPicture(160, 80), "image/png");
+        server_.serve("/Image_Game.jpg", 200,
+                      eng_test::pictureFile(160, 80, eng_test::PictureFormat::Png, dataDir()), "image/png");
         ASSERT_TRUE(DownloadLinkImageGame::setBaseUrl(server_.baseUrl()));
         launch();
         ASSERT_TRUE(stepUntilDownloaded());
@@ -172,16 +174,6 @@ class CrossPromotionTest : public PopupTest {
         eng::HttpClient::shared().shutdown();
         DownloadLinkImageGame::setBaseUrl("");
         PopupTest::TearDown();
-    }
-
-    std::string pngPicture(int w, int h) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!surface) return {};
-        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 77, 150, 255, 255));
-        const auto file = dataDir() / "picture.png";
-        const int rc = IMG_SavePNG(surface, file.c_str());
-        SDL_FreeSurface(surface);
-        return rc == 0 ? eng::FileUtils::readFile(file, 1 << 20).value_or("") : "";
     }
 
     // The answers come from another thread: frames run until all are in (bounded).

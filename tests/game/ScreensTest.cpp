@@ -1,11 +1,7 @@
 // Renders the main screens to PNG files when TESSELLON_SCREENSHOT_DIR is set, for looking at
 // them and for the README; checks only that each frame draws something.
 
-#include <SDL_image.h>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 #include "scenes/GameScene.h"
 #include "scenes/SurvivalScene.h"
@@ -14,19 +10,7 @@
 namespace tessellon {
 namespace {
 
-class ScreensTest : public tessellon_test::PlayFixture {
-  protected:
-    void shoot(const std::string& name) {
-        const char* dir = std::getenv("TESSELLON_SCREENSHOT_DIR");
-        const std::filesystem::path out =
-            dir ? std::filesystem::path(dir) / (name + ".png") : dataDir() / (name + ".png");
-        ASSERT_TRUE(screenshot(out));
-        SDL_Surface* s = IMG_Load(out.c_str());
-        ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->w, 480);
-        SDL_FreeSurface(s);
-    }
-};
+class ScreensTest : public tessellon_test::PlayFixture {};
 
 TEST_F(ScreensTest, Menu) {
     advance(1.0);

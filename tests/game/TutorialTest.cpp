@@ -189,17 +189,6 @@ class TutorialTest : public tessellon_test::PlayFixture {
             for (const ItemBrick* brick : column) count += brick ? 1 : 0;
         return count;
     }
-
-    void shoot(const std::string& name) {
-        const char* dir = std::getenv("TESSELLON_SCREENSHOT_DIR");
-        const std::filesystem::path out =
-            (dir ? std::filesystem::path(dir) : dataDir()) / ("tutorial-" + name + ".png");
-        ASSERT_TRUE(screenshot(out));
-        SDL_Surface* s = IMG_Load(out.c_str());
-        ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->w, 480);
-        SDL_FreeSurface(s);
-    }
 };
 
 TEST_F(TutorialTest, FirstStartOfEitherModeRunsTheTutorialWithTheModeRecorded) {
@@ -525,7 +514,7 @@ TEST_F(TutorialTest, EachStepLaysOutItsPieceFrameAndDarkening) {
         EXPECT_EQ(frame->getSpriteFrame(), frames.getSpriteFrameByName("boundRectHelp.png"));
 
         for (int i = 0; i < 60 && !frame->isVisible(); ++i) step();
-        shoot("step" + std::to_string(n));
+        shoot("tutorial-step" + std::to_string(n));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdlib>
+
 #include "app/HeadlessRun.h"
 #include "engine/files/FileUtils.h"
 #include "engine/render/SdlRenderer.h"
@@ -158,6 +160,17 @@ bool GameFixture::screenshot(const std::filesystem::path& png) {
     }
     SDL_FreeSurface(surface);
     return ok;
+}
+
+void GameFixture::shoot(const std::string& name) {
+    const char* dir = std::getenv("TESSELLON_SCREENSHOT_DIR");
+    const std::filesystem::path out = (dir ? std::filesystem::path(dir) : dataDir()) / (name + ".png");
+    ASSERT_TRUE(screenshot(out));
+    SDL_Surface* s = IMG_Load(out.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 480);
+    EXPECT_EQ(s->h, 800);
+    SDL_FreeSurface(s);
 }
 
 }  // namespace tessellon_test

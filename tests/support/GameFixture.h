@@ -74,6 +74,10 @@ class GameFixture : public ::testing::Test {
 
     /// Draws the current frame with a software renderer and writes it as PNG.
     bool screenshot(const std::filesystem::path& png);
+    /// The screenshot `name`.png in TESSELLON_SCREENSHOT_DIR when it is set (for looking at the
+    /// screens and for the README), else in the writable folder; checks that it is a picture of
+    /// the whole screen.
+    void shoot(const std::string& name);
 
     eng::RecordingAudioBackend* audio_ = nullptr;  // owned by the audio engine
 
