@@ -23,8 +23,12 @@ constexpr int kTouchId = 77;
 // later was refused, and is tried again.
 constexpr int kFramesBeforeFirstTap = 2;
 constexpr int kFramesBetweenTaps = 60;
-// A move every few frames: quick enough for several moves a second, slow enough to follow.
-constexpr int kFramesBetweenMoves = 3;
+// The fast pace: a move every few frames, the piece jumping to its cell.
+constexpr int kFramesBetweenFastMoves = 3;
+// The normal pace: the piece glides to its cell for 0.4 s, and after the drop the board and
+// the score (which follows 0.25 s after a drop) stand still for 0.5 s before the next lift.
+constexpr int kGlideFrames = 24;
+constexpr int kFramesBetweenNormalMoves = 30;
 constexpr int kFramesWhenNoMove = 10;
 // The game-over popup grows in for 0.75 s; its buttons are tapped once it stands still.
 constexpr int kFramesBeforeNewGame = 60;
@@ -86,8 +90,8 @@ std::string saveReportLine(const std::string& file, const eng::PlistDict& game) 
     return "save " + file + " " + hex;
 }
 
-Autoplay::Autoplay(GameMode mode, std::uint32_t seed, LineSink out)
-    : mode_(mode), out_(std::move(out)), random_(seed), waitFrames_(kFramesBeforeFirstTap) {
+Autoplay::Autoplay(GameMode mode, std::uint32_t seed, LineSink out, Pace pace)
+    : mode_(mode), out_(std::move(out)), pace_(pace), random_(seed), waitFrames_(kFramesBeforeFirstTap) {
     eng::Random::seed(seed);
     PlayScene::setSaveObserver(
         [this](const std::string& file, const eng::PlistDict& game) { out_(saveReportLine(file, game)); });
@@ -114,6 +118,8 @@ void Autoplay::onFrame() {
             return finishTap();
         case Phase::Lifting:
             return continueDrag();
+        case Phase::Gliding:
+            return continueGlide();
         case Phase::Releasing:
             return finishDrag();
         case Phase::Idle:
@@ -204,15 +210,38 @@ void Autoplay::continueDrag() {
         phase_ = Phase::Idle;
         return;
     }
-    touchPoint_ = touchPoint_ + (cellPosition(move_.column, move_.row) - piece->getPosition());
+    const eng::Vec2 target = touchPoint_ + (cellPosition(move_.column, move_.row) - piece->getPosition());
+    if (pace_ == Pace::Fast) {
+        touchPoint_ = target;
+        dispatcher().touchMoved(kTouchId, touchPoint_);
+        phase_ = Phase::Releasing;
+        return;
+    }
+    glideFrom_ = touchPoint_;
+    glideTo_ = target;
+    glideFrames_ = 0;
+    phase_ = Phase::Gliding;
+    continueGlide();
+}
+
+void Autoplay::continueGlide() {
+    PlayScene* scene = dragScene_.get();
+    if (!scene || !scene->isTouchActive()) {
+        dispatcher().touchCancelled(kTouchId, touchPoint_);
+        phase_ = Phase::Idle;
+        return;
+    }
+    ++glideFrames_;
+    const float t = static_cast<float>(glideFrames_) / static_cast<float>(kGlideFrames);
+    touchPoint_ = glideFrames_ >= kGlideFrames ? glideTo_ : glideFrom_ + (glideTo_ - glideFrom_) * t;
     dispatcher().touchMoved(kTouchId, touchPoint_);
-    phase_ = Phase::Releasing;
+    if (glideFrames_ >= kGlideFrames) phase_ = Phase::Releasing;
 }
 
 void Autoplay::finishDrag() {
     dispatcher().touchEnded(kTouchId, touchPoint_);
     phase_ = Phase::Idle;
-    waitFrames_ = kFramesBetweenMoves;
+    waitFrames_ = pace_ == Pace::Fast ? kFramesBetweenFastMoves : kFramesBetweenNormalMoves;
 }
 
 bool Autoplay::chooseMove(const PlayScene& scene, Move& move) {

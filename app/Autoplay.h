@@ -25,7 +25,9 @@ std::string saveReportLine(const std::string& file, const eng::PlistDict& game);
 
 /// A player that plays by itself, for demonstrations and tests: it taps the menu's start
 /// button of its mode, plays the tutorial if it comes, drops a fitting tray piece on a fitting
-/// cell every few frames and starts a new game from the game-over popup, all through real
+/// cell (at the normal pace about once a second, the piece gliding there so that a watcher
+/// can follow it and read the score; at the fast pace every few frames, in one jump) and
+/// starts a new game from the game-over popup, all through real
 /// touches on the director's event dispatcher. It reports one line before each move
 /// ("move <n> <mode> slot <s> cell <column> <row>") and one before each saved-game write
 /// (saveReportLine), and a few more at the start and the end of each game. A player may join
@@ -37,9 +39,14 @@ class Autoplay {
   public:
     using LineSink = std::function<void(const std::string& line)>;
 
+    enum class Pace {
+        Normal,  // a demonstration: about a move a second, each piece seen gliding to its cell
+        Fast,    // tests: a move every few frames
+    };
+
     /// `seed` drives the bot's choices and reseeds the game's shared generator, so that one
     /// seed gives one run of deals and moves.
-    Autoplay(GameMode mode, std::uint32_t seed, LineSink out);
+    Autoplay(GameMode mode, std::uint32_t seed, LineSink out, Pace pace);
     ~Autoplay();
     Autoplay(const Autoplay&) = delete;
     Autoplay& operator=(const Autoplay&) = delete;
@@ -56,7 +63,7 @@ class Autoplay {
     static void printToStdout(const std::string& line);
 
   private:
-    enum class Phase { Idle, TapDown, Lifting, Releasing };
+    enum class Phase { Idle, TapDown, Lifting, Gliding, Releasing };
     struct Move {
         int slot = 0, column = 0, row = 0;
     };
@@ -68,12 +75,14 @@ class Autoplay {
     void finishTap();
     void beginDrag(PlayScene& scene, const Move& move);
     void continueDrag();
+    void continueGlide();
     void finishDrag();
     bool chooseMove(const PlayScene& scene, Move& move);
     int linesCleared(const PlayScene& scene, const Move& move) const;
 
     GameMode mode_;
     LineSink out_;
+    Pace pace_;
     std::mt19937 random_;
     Phase phase_ = Phase::Idle;
     int waitFrames_;
@@ -84,6 +93,8 @@ class Autoplay {
     eng::Vec2 touchPoint_;
     Move move_;
     int liftFrames_ = 0;
+    eng::Vec2 glideFrom_, glideTo_;
+    int glideFrames_ = 0;
     eng::WeakPtr<PlayScene> dragScene_;
     eng::WeakPtr<PlayScene> endedScene_;  // the scene whose game over was reported
     int popupFrames_ = 0;

@@ -104,7 +104,9 @@ std::unique_ptr<Autoplay> makeAutoplay(const DesktopOptions& options) {
     if (!options.autoplaySeed) return nullptr;
     const GameMode mode =
         options.autoplayMode == AutoplayMode::Survival ? GameMode::Survival : GameMode::Classic;
-    return std::make_unique<Autoplay>(mode, *options.autoplaySeed, Autoplay::printToStdout);
+    const Autoplay::Pace pace =
+        options.autoplayPace == AutoplayPace::Fast ? Autoplay::Pace::Fast : Autoplay::Pace::Normal;
+    return std::make_unique<Autoplay>(mode, *options.autoplaySeed, Autoplay::printToStdout, pace);
 }
 
 void shutDown(eng::RefPtr<DesktopWindowView>& window) {

@@ -25,7 +25,8 @@ enum class OptionId {
     Screenshot,
     ReportStartup,
     Autoplay,
-    AutoplayMode
+    AutoplayMode,
+    AutoplayPace
 };
 
 // An optional value is only ever taken from "--name=value": "--autoplay 5" would be ambiguous.
@@ -50,6 +51,7 @@ constexpr std::array kOptions{
     OptionInfo{"--report-startup", OptionId::ReportStartup, ValueKind::None},
     OptionInfo{"--autoplay", OptionId::Autoplay, ValueKind::Optional},
     OptionInfo{"--autoplay-mode", OptionId::AutoplayMode, ValueKind::Required},
+    OptionInfo{"--autoplay-pace", OptionId::AutoplayPace, ValueKind::Required},
 };
 
 const OptionInfo* findOption(std::string_view name) {
@@ -107,6 +109,9 @@ std::string applyValue(OptionId id, std::string_view name, std::string_view valu
         const auto mode = autoplayModeNamed(value);
         if (!mode) return invalid("expected classic or survival");
         out.autoplayMode = *mode;
+    } else if (id == OptionId::AutoplayPace) {
+        if (value != "normal" && value != "fast") return invalid("expected normal or fast");
+        out.autoplayPace = value == "fast" ? AutoplayPace::Fast : AutoplayPace::Normal;
     } else if (id == OptionId::Renderer) {
         const auto choice = rendererNamed(value);
         if (!choice) return invalid("expected auto, software or accelerated");
@@ -170,9 +175,10 @@ std::string applyOption(const OptionInfo& option, std::optional<std::string_view
 }
 
 // Combinations that the options one by one cannot refuse.
-std::string checkCombination(const DesktopOptions& options, bool autoplayModeGiven) {
+std::string checkCombination(const DesktopOptions& options, bool autoplayModeGiven, bool autoplayPaceGiven) {
     if (!options.screenshot.empty() && !options.frames) return "option '--screenshot' needs '--frames'";
     if (autoplayModeGiven && !options.autoplaySeed) return "option '--autoplay-mode' needs '--autoplay'";
+    if (autoplayPaceGiven && !options.autoplaySeed) return "option '--autoplay-pace' needs '--autoplay'";
     return {};
 }
 
@@ -182,6 +188,7 @@ ParseResult parseDesktopOptions(int argc, const char* const* argv) {
     ParseResult result;
     bool optionsEnded = false;
     bool autoplayModeGiven = false;
+    bool autoplayPaceGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         if (optionsEnded || arg.size() < 2 || arg[0] != '-')
@@ -201,8 +208,10 @@ ParseResult parseDesktopOptions(int argc, const char* const* argv) {
         if (std::string why = applyOption(*option, taken.value, result.options); !why.empty())
             return usageError(std::move(why));
         autoplayModeGiven = autoplayModeGiven || option->id == OptionId::AutoplayMode;
+        autoplayPaceGiven = autoplayPaceGiven || option->id == OptionId::AutoplayPace;
     }
-    if (std::string why = checkCombination(result.options, autoplayModeGiven); !why.empty())
+    if (std::string why = checkCombination(result.options, autoplayModeGiven, autoplayPaceGiven);
+        !why.empty())
         return usageError(std::move(why));
     return result;
 }
@@ -227,6 +236,8 @@ std::string desktopHelpText() {
            "  --autoplay[=SEED]      play by itself, for demonstrations and tests; SEED\n"
            "                         (default 1) sets the deals and the moves\n"
            "  --autoplay-mode MODE   with --autoplay: classic (default) or survival\n"
+           "  --autoplay-pace PACE   with --autoplay: normal (default, about a move a\n"
+           "                         second, for watching) or fast (for tests)\n"
            "  -h, --help             show this help and exit\n"
            "  --version              show the version and exit\n"
            "\n"

@@ -17,6 +17,9 @@ enum class RendererChoice {
 /// Which game the --autoplay bot plays.
 enum class AutoplayMode { Classic, Survival };
 
+/// How fast the --autoplay bot plays: normal, for a person to watch, or fast, for tests.
+enum class AutoplayPace { Normal, Fast };
+
 /// What the desktop command line asked for. Empty paths and strings mean "not given".
 struct DesktopOptions {
     RendererChoice renderer = RendererChoice::Auto;
@@ -30,6 +33,7 @@ struct DesktopOptions {
     /// --autoplay: the game plays by itself, its deals and moves drawn from this seed.
     std::optional<std::uint32_t> autoplaySeed;
     AutoplayMode autoplayMode = AutoplayMode::Classic;
+    AutoplayPace autoplayPace = AutoplayPace::Normal;
 };
 
 /// The seed of a bare --autoplay.

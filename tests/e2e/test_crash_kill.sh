@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Crash safety of the player's files against the real game process, without an X server.
 #
-# The game plays by itself (--autoplay) on one data directory and is killed with SIGKILL over
-# and over, classic games first, then survival games: every second kill at a random moment
-# (0.05 to 1.5 s after the start), the others just after a save announcement, so that kills
+# The game plays by itself (--autoplay at the fast pace) on one data directory and is killed
+# with SIGKILL over and over, classic games first, then survival games: every second
+# kill at a random moment (0.05 to 1.5 s after the start), the others just after a save announcement, so that kills
 # also land inside writes. After every kill check_saves.py checks that every file is a whole
 # property list, that each saved game holds the state before or after the move in progress
 # (the game announces the hash of each saved game right before writing it) or was not
@@ -32,14 +32,14 @@ FULL_DISK_FRAMES=150
 RUN_TIMEOUT=60         # a run that hangs fails instead of blocking the test
 
 run_game() {
-    timeout -k 5 "$RUN_TIMEOUT" "$GAME_BINARY" --renderer=software "$@"
+    timeout -k 5 "$RUN_TIMEOUT" "$GAME_BINARY" --renderer=software --autoplay-pace=fast "$@"
 }
 
 # Kills at a random moment of the run, 0.05 to 1.5 s after the start.
 kill_after_delay() {
     local i="$1" mode="$2" seed="$3" pid status
     when="$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.05 + 1.45 * r / 32767 }') s"
-    "$GAME_BINARY" --renderer=software --data-dir "$DATA" --autoplay="$seed" --autoplay-mode "$mode" \
+    "$GAME_BINARY" --renderer=software --autoplay-pace=fast --data-dir "$DATA" --autoplay="$seed" --autoplay-mode "$mode" \
         >"$E2E_TEMP/run.out" 2>"$E2E_TEMP/game.err" &
     pid=$!
     sleep "${when% s}"
@@ -56,7 +56,7 @@ kill_at_save() {
     local i="$1" mode="$2" seed="$3" save=$((1 + RANDOM % 4))
     when="at save $save"
     python3 "$CHECK" kill-at-save --log "$E2E_TEMP/run.out" --save "$save" --jitter-ms 3 --seed "$seed" -- \
-        "$GAME_BINARY" --renderer=software --data-dir "$DATA" --autoplay="$seed" --autoplay-mode "$mode" ||
+        "$GAME_BINARY" --renderer=software --autoplay-pace=fast --data-dir "$DATA" --autoplay="$seed" --autoplay-mode "$mode" ||
         record_failure "$i" "the $mode game did not live until its kill"
     mv -f "$E2E_TEMP/run.out.err" "$E2E_TEMP/game.err"
 }

@@ -335,7 +335,8 @@ TEST_F(CrashSafetyTest, AutoplayPlaysTheTutorialAndWholeGamesAnnouncingEverySave
         long savesOfOtherFiles = 0;
         std::string lastSave;
         {
-            Autoplay bot(m.mode, 11, [&](const std::string& line) { lines.push_back(line); });
+            Autoplay bot(
+                m.mode, 11, [&](const std::string& line) { lines.push_back(line); }, Autoplay::Pace::Fast);
             for (int frame = 0; frame < 60 * 600 && bot.newGamesStarted() < 2; ++frame) {
                 bot.onFrame();
                 step();

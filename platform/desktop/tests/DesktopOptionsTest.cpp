@@ -89,6 +89,7 @@ TEST(DesktopOptions, AutoplayTakesItsSeedOnlyAfterAnEqualsSign) {
         std::vector<std::string> args;
         std::uint32_t seed;
         AutoplayMode mode;
+        AutoplayPace pace = AutoplayPace::Normal;
     };
     const std::vector<Case> cases = {
         {{"--autoplay"}, kDefaultAutoplaySeed, AutoplayMode::Classic},
@@ -97,12 +98,15 @@ TEST(DesktopOptions, AutoplayTakesItsSeedOnlyAfterAnEqualsSign) {
         {{"--autoplay=17", "--autoplay-mode", "survival"}, 17, AutoplayMode::Survival},
         {{"--autoplay-mode=survival", "--autoplay-mode=classic", "--autoplay"}, 1, AutoplayMode::Classic},
         {{"--autoplay", "--frames", "9"}, 1, AutoplayMode::Classic},
+        {{"--autoplay=3", "--autoplay-pace=fast"}, 3, AutoplayMode::Classic, AutoplayPace::Fast},
+        {{"--autoplay-pace", "fast", "--autoplay-pace=normal", "--autoplay"}, 1, AutoplayMode::Classic},
     };
     for (const Case& c : cases) {
         const ParseResult r = parse(c.args);
         ASSERT_EQ(r.status, ParseStatus::Run) << c.args.front() << ": " << r.error;
         EXPECT_EQ(r.options.autoplaySeed, c.seed) << c.args.front();
         EXPECT_EQ(r.options.autoplayMode, c.mode) << c.args.front();
+        EXPECT_EQ(r.options.autoplayPace, c.pace) << c.args.front();
     }
     // A separate word after a bare --autoplay is not its seed but an argument of its own.
     EXPECT_EQ(parse({"--autoplay", "5"}).error, "unexpected argument '5'");
@@ -158,6 +162,8 @@ TEST(DesktopOptions, BadCommandLinesNameTheFault) {
         {{"--autoplay", "--autoplay-mode"}, "option '--autoplay-mode' requires an argument"},
         {{"--autoplay", "--autoplay-mode=tutorial"}, "invalid value 'tutorial' for '--autoplay-mode'"},
         {{"--autoplay-mode=survival"}, "option '--autoplay-mode' needs '--autoplay'"},
+        {{"--autoplay-pace=fast"}, "option '--autoplay-pace' needs '--autoplay'"},
+        {{"--autoplay", "--autoplay-pace=slow"}, "invalid value 'slow' for '--autoplay-pace'"},
     };
     for (const Case& c : cases) {
         const ParseResult r = parse(c.args);
@@ -169,9 +175,9 @@ TEST(DesktopOptions, BadCommandLinesNameTheFault) {
 
 TEST(DesktopOptions, HelpListsEveryOption) {
     const std::string help = desktopHelpText();
-    for (const char* name :
-         {"--renderer", "--data-dir", "--resources", "--bridge-log", "--remote-base-url", "--frames",
-          "--screenshot", "--report-startup", "--autoplay", "--autoplay-mode", "--help", "--version"})
+    for (const char* name : {"--renderer", "--data-dir", "--resources", "--bridge-log", "--remote-base-url",
+                             "--frames", "--screenshot", "--report-startup", "--autoplay", "--autoplay-mode",
+                             "--autoplay-pace", "--help", "--version"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_NE(help.find("play by itself, for demonstrations and tests"), std::string::npos);
 }
