@@ -3,6 +3,7 @@
 #include "app/AppNavigator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
+#include "engine/files/FileWriteQueue.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "services/DownloadLinkImageGame.h"
 
@@ -33,9 +34,11 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 // Only the frame loop stops: effects, settings and the running scene are left alone (the play
-// scenes save after every move).
+// scenes save after every move). The saves already made are on disk before the app may be
+// stopped in the background.
 void GameApplication::applicationDidEnterBackground() {
     eng::Director::shared().stopAnimation();
+    eng::FileWriteQueue::waitUntilIdle();
 }
 
 void GameApplication::applicationWillEnterForeground() {

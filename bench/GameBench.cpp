@@ -1,11 +1,12 @@
 // Whole-game figures, headless with the software renderer at 480 × 800:
-// - one move: the touch up of a fitting drop through clearing, refill and the atomic save, with
-//   the save's two parts apart: turning the game into its file, and the atomic write (temporary
-//   file, fsync, rename, fsync of the folder), whose time is mostly the storage's;
+// - one move: the touch up of a fitting drop through clearing, refill and handing the saved game
+//   to the writer thread (the main thread's part), and the same until the file is on disk; and
+//   the save's two parts apart: turning the game into its file, and the writer's atomic write
+//   (temporary file, fsync, rename, fsync of the folder), whose time is mostly the storage's;
 // - frame times (update and draw) on the heaviest screens, with median and 99th percentile:
 //   a full board clearing four lines, a survival explosion with its shake, the tutorial overlay,
 //   and a piece dragged over a busy board.
-// Goals: a move under 2 ms, a frame's 99th percentile under 2 ms.
+// Goals: the main thread's part of a move and a frame's 99th percentile under 1 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "bench/HeadlessGame.h"
 #include "board/ManagerGame.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/FileWriteQueue.h"
 #include "engine/plist/Plist.h"
 #include "engine/settings/Settings.h"
 #include "services/GameKeys.h"
@@ -59,7 +61,9 @@ void timeFrames(benchmark::State& state, std::vector<double>& ms, int frames, He
     (void)state;
 }
 
-void BM_MoveEndToEnd(benchmark::State& state) {
+// One move per iteration, from a writer with nothing to do: the touch up of a drop that clears
+// four lines, timed on its own or until the writer has put the saved game on disk.
+void timeMoves(benchmark::State& state, bool untilOnDisk) {
     HeadlessGame game;
     std::vector<double> ms;
     for (auto _ : state) {
@@ -67,12 +71,24 @@ void BM_MoveEndToEnd(benchmark::State& state) {
         game.prepareSavedGame(GameMode::Classic, HeadlessGame::savedGame(kFourLines, {3, 0, 17}, 100));
         game.startMode(GameMode::Classic);
         const eng::Vec2 q = game.holdPieceOver(1, 0, 1);
+        eng::FileWriteQueue::waitUntilIdle();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         game.touchUp(q);
+        if (untilOnDisk) eng::FileWriteQueue::waitUntilIdle();
         ms.push_back(msSince(t0));
     }
     reportPercentiles(state, ms);
+}
+
+// The part of a move the player waits for: the main thread's, which hands the file over.
+void BM_MoveMainThread(benchmark::State& state) {
+    timeMoves(state, false);
+}
+BENCHMARK(BM_MoveMainThread)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void BM_MoveEndToEnd(benchmark::State& state) {
+    timeMoves(state, true);
 }
 BENCHMARK(BM_MoveEndToEnd)->Unit(benchmark::kMicrosecond)->Iterations(200);
 

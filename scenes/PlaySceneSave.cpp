@@ -61,7 +61,8 @@ void PlayScene::saveGame() {
     if (rejectedOnDisk_ && !eng::DictionaryFile::keepAside(file, ".rejected")) return;
     rejectedOnDisk_ = false;
     if (const SaveObserver& observer = saveObserver()) observer(keys_.saveFile, dict);
-    eng::DictionaryFile::write(file, dict);
+    // Queued with the settings' writes, so the file and the flag reach the disk in this order.
+    eng::DictionaryFile::queueWrite(file, dict);
 }
 
 bool PlayScene::readSavedGame() {

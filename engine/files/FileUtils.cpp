@@ -14,6 +14,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "engine/files/FileWriteQueue.h"
+
 namespace eng {
 namespace fs = std::filesystem;
 
@@ -166,6 +168,7 @@ std::optional<fs::path> FileUtils::resolveResource(std::string_view relativeName
 }
 
 std::optional<std::string> FileUtils::readFile(const fs::path& p, std::size_t maxBytes) {
+    FileWriteQueue::waitUntilWritten(p);  // a file the game handed over is read as it will be
     std::error_code ec;
     if (!fs::is_regular_file(p, ec)) return std::nullopt;
     const auto size = fs::file_size(p, ec);
@@ -212,12 +215,15 @@ bool FileUtils::writeFileAtomic(const fs::path& p, std::string_view bytes) {
 }
 
 void FileUtils::setWriteCompletedHook(std::function<void(const fs::path&)> hook) {
+    FileWriteQueue::waitUntilIdle();  // no queued write calls the old one after this
     FileState& s = state();
     std::lock_guard lock(s.mutex);
     s.writeCompleted = std::move(hook);
 }
 
 void FileUtils::setSimulateWriteFailure(bool fail) {
+    // Writes handed over before the change behave as they did when they were handed over.
+    FileWriteQueue::waitUntilIdle();
     simulateWriteFailure.store(fail);
 }
 

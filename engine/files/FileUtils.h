@@ -38,7 +38,8 @@ class FileUtils {
     static std::optional<std::filesystem::path> resolveResource(std::string_view relativeName);
 
     /// The whole content of the regular file `p`; nullopt when it is missing, unreadable, not a
-    /// regular file or larger than `maxBytes`.
+    /// regular file or larger than `maxBytes`. Waits first for the writes of `p` handed to
+    /// FileWriteQueue.
     static std::optional<std::string> readFile(const std::filesystem::path& p, std::size_t maxBytes);
 
     /// Replaces the content of `p` with `bytes` so that a crash or a full disk never leaves a
@@ -51,11 +52,12 @@ class FileUtils {
 
     /// Called after each successful atomic write with the file's path, on the writing thread
     /// (the web build copies the writable folder to the browser's storage from here). Null:
-    /// nothing is called.
+    /// nothing is called. Setting it waits for the queued writes under way.
     static void setWriteCompletedHook(std::function<void(const std::filesystem::path&)> hook);
 
     /// Test hook: while set, writeFileAtomic stops after writing part of the temporary file
-    /// (as a full disk or a crash would) and fails, leaving the old file intact.
+    /// (as a full disk or a crash would) and fails, leaving the old file intact. Writes already
+    /// handed to FileWriteQueue are finished first, as they were handed over.
     static void setSimulateWriteFailure(bool fail);
 };
 

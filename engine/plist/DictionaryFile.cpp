@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/FileWriteQueue.h"
 
 namespace eng {
 
@@ -30,6 +31,7 @@ DictionaryFile::Contents DictionaryFile::readContents(const std::filesystem::pat
 }
 
 bool DictionaryFile::write(const std::filesystem::path& p, const PlistDict& d) {
+    FileWriteQueue::waitUntilWritten(p);  // after, never before, what was queued for the file
     try {
         return FileUtils::writeFileAtomic(p, plist::serialize(PlistValue(d)));
     } catch (...) {
@@ -38,6 +40,7 @@ bool DictionaryFile::write(const std::filesystem::path& p, const PlistDict& d) {
 }
 
 bool DictionaryFile::keepAside(const std::filesystem::path& p, std::string_view suffix) {
+    FileWriteQueue::waitUntilWritten(p);  // what is moved aside is the file as queued
     std::filesystem::path aside = p;
     aside += std::string(suffix);
     std::error_code error;
@@ -51,6 +54,14 @@ bool DictionaryFile::keepAside(const std::filesystem::path& p, std::string_view 
     }
     log::write(log::Level::Warn, "files", name + " cannot be used; kept as " + asideName);
     return true;
+}
+
+void DictionaryFile::queueWrite(std::filesystem::path p, const PlistDict& d) {
+    try {
+        FileWriteQueue::write(std::move(p), plist::serialize(PlistValue(d)));
+    } catch (...) {
+        // Out of memory while making the text: nothing is handed over, the old file stays.
+    }
 }
 
 }  // namespace eng

@@ -28,13 +28,18 @@ class DictionaryFile {
     static Contents readContents(const std::filesystem::path& p);
 
     /// Replaces `p` with `d` through FileUtils::writeFileAtomic: after a failure or a crash
-    /// the file holds either the old or the new dictionary, never a mix.
+    /// the file holds either the old or the new dictionary, never a mix. Writes of `p` queued
+    /// before (queueWrite) are done first.
     static bool write(const std::filesystem::path& p, const PlistDict& d);
 
     /// Moves `p` aside to "<p><suffix>" (replacing an older one), so that a file the game
     /// could not use is not lost to the next write, and says so in one line on stderr.
     /// False when it could not be moved; then `p` is still where it was.
     static bool keepAside(const std::filesystem::path& p, std::string_view suffix);
+
+    /// The same write, handed to FileWriteQueue as text made now: the caller does not wait for
+    /// the storage, and writes reach the disk in the order they were queued. Never throws.
+    static void queueWrite(std::filesystem::path p, const PlistDict& d);
 };
 
 }  // namespace eng

@@ -38,15 +38,15 @@ void Settings::setInteger(const std::string& key, int value) {
     values_[key] = value;
 }
 
-bool Settings::flush() {
+void Settings::flush() {
     ensureLoaded();
     PlistDict dict;
     for (const auto& [key, value] : values_) dict.emplace(key, PlistValue(value));
     if (unreadableOnDisk_) {
-        if (!DictionaryFile::keepAside(settingsPath(), ".unreadable")) return false;
+        if (!DictionaryFile::keepAside(settingsPath(), ".unreadable")) return;
         unreadableOnDisk_ = false;
     }
-    return DictionaryFile::write(settingsPath(), dict);
+    DictionaryFile::queueWrite(settingsPath(), dict);
 }
 
 void Settings::reload() {

@@ -23,10 +23,11 @@ class Settings {
     /// Sets `key` to `value` in memory; flush() makes it persistent.
     void setInteger(const std::string& key, int value);
 
-    /// Rewrites the whole file atomically. On failure the previous file stays as it was and
-    /// the result is false; the values stay in memory for a later flush. An unreadable file
-    /// that cannot be kept aside is not overwritten either.
-    bool flush();
+    /// Rewrites the whole file atomically, through FileWriteQueue: the file follows every write
+    /// queued before it. On failure the previous file stays as it was (FileWriteQueue::finish
+    /// reports it) and the values stay in memory for a later flush. An unreadable file that
+    /// cannot be kept aside is not overwritten either.
+    void flush();
 
     /// Forgets the values in memory; the next use reads the file again (a simulated restart
     /// in tests, and needed after FileUtils::setWritableDir).

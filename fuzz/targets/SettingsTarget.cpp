@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/files/FileUtils.h"
+#include "engine/files/FileWriteQueue.h"
 #include "engine/plist/DictionaryFile.h"
 #include "engine/settings/Settings.h"
 #include "fuzz/targets/FuzzScratch.h"
@@ -42,7 +43,8 @@ int fuzzSettings(const std::uint8_t* data, std::size_t size) {
     const eng::PlistDict onDisk = eng::DictionaryFile::read(file);
     settings.setInteger(kChangedKey, kChangedValue);
     const std::map<std::string, int> before = storedValues(onDisk);
-    if (!settings.flush()) return 0;
+    settings.flush();
+    if (!eng::FileWriteQueue::finish()) return 0;
     settings.reload();
     if (storedValues(onDisk) != before)
         reportBrokenProperty(kName, std::string("a setting changes when the file is rewritten") +

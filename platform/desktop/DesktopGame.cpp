@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/FileWriteQueue.h"
 #include "platform/desktop/DesktopWindowView.h"
 #include "platform/desktop/FrameLoop.h"
 #include "platform/desktop/RendererSelection.h"
@@ -110,6 +111,7 @@ std::unique_ptr<Autoplay> makeAutoplay(const DesktopOptions& options) {
 }
 
 void shutDown(eng::RefPtr<DesktopWindowView>& window) {
+    eng::FileWriteQueue::waitUntilIdle();  // every save made is on disk before the process ends
     eng::Director::shared().reset();
     destroyApplication();
     eng::Director::shared().setView(nullptr);

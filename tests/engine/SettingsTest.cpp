@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/FileWriteQueue.h"
 #include "engine/plist/DictionaryFile.h"
 #include "engine/settings/Settings.h"
 #include "support/TempDir.h"
@@ -34,6 +35,11 @@ class SettingsTest : public ::testing::Test {
     }
 
     static Settings& settings() { return Settings::shared(); }
+    // The write is queued: wait for it and tell whether it succeeded.
+    static bool flushed() {
+        settings().flush();
+        return eng::FileWriteQueue::finish();
+    }
     fs::path file() const { return dir.path() / "settings.plist"; }
     void writeRaw(const std::string& bytes) const { std::ofstream(file(), std::ios::binary) << bytes; }
 
@@ -49,7 +55,7 @@ TEST_F(SettingsTest, FlushedValuesSurviveARestart) {
     settings().setInteger("KEY_HEIGHT_SCORE_GAME_PUZZLE", 1520);
     settings().setInteger("IS_FIRT_PLAY_GAME_NEW_WOO8", 6);
     settings().setInteger("NEGATIVE", std::numeric_limits<int>::min());
-    ASSERT_TRUE(settings().flush());
+    ASSERT_TRUE(flushed());
     settings().reload();
     EXPECT_EQ(settings().getInteger("KEY_HEIGHT_SCORE_GAME_PUZZLE"), 1520);
     EXPECT_EQ(settings().getInteger("IS_FIRT_PLAY_GAME_NEW_WOO8"), 6);
@@ -61,7 +67,7 @@ TEST_F(SettingsTest, FlushedValuesSurviveARestart) {
 
 TEST_F(SettingsTest, UnflushedValuesAreLostOnRestart) {
     settings().setInteger("COUNT_PLAY_GAME_NEW", 1);
-    ASSERT_TRUE(settings().flush());
+    ASSERT_TRUE(flushed());
     settings().setInteger("COUNT_PLAY_GAME_NEW", 2);
     EXPECT_EQ(settings().getInteger("COUNT_PLAY_GAME_NEW"), 2);
     settings().reload();
@@ -86,7 +92,7 @@ TEST_F(SettingsTest, CorruptFileIsKeptAsideBeforeTheNextFlushRepairsIt) {
         EXPECT_EQ(settings().getInteger("A"), 0) << bytes;
         EXPECT_TRUE(logged.empty()) << "reading alone moves nothing";
         settings().setInteger("B", 3);
-        ASSERT_TRUE(settings().flush());
+        ASSERT_TRUE(flushed());
         EXPECT_EQ(DictionaryFile::read(file()), (PlistDict{{"B", 3}})) << bytes;
         std::ifstream kept(aside, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes)
@@ -124,23 +130,23 @@ TEST_F(SettingsTest, OnlyIntegerValuesCount) {
         EXPECT_EQ(settings().getInteger(ignored), 0) << ignored;
     EXPECT_EQ(settings().getInteger("HUGE"), std::numeric_limits<int>::max());
     EXPECT_EQ(settings().getInteger("GOOD"), 6);
-    ASSERT_TRUE(settings().flush());
+    ASSERT_TRUE(flushed());
     EXPECT_EQ(DictionaryFile::read(file()).count("TEXT"), 0u) << "the rewrite drops what was ignored";
 }
 
 TEST_F(SettingsTest, FailedFlushKeepsThePreviousFile) {
     settings().setInteger("KEY_HEIGHT_SCORE_GAME_SURVIVAL", 300);
-    ASSERT_TRUE(settings().flush());
+    ASSERT_TRUE(flushed());
     settings().setInteger("KEY_HEIGHT_SCORE_GAME_SURVIVAL", 900);
     FileUtils::setSimulateWriteFailure(true);
-    EXPECT_FALSE(settings().flush());
+    EXPECT_FALSE(flushed());
     EXPECT_EQ(settings().getInteger("KEY_HEIGHT_SCORE_GAME_SURVIVAL"), 900) << "memory keeps the new value";
     FileUtils::setSimulateWriteFailure(false);
 
     settings().reload();
     EXPECT_EQ(settings().getInteger("KEY_HEIGHT_SCORE_GAME_SURVIVAL"), 300);
     settings().setInteger("KEY_HEIGHT_SCORE_GAME_SURVIVAL", 900);
-    ASSERT_TRUE(settings().flush()) << "a later flush succeeds";
+    ASSERT_TRUE(flushed()) << "a later flush succeeds";
     settings().reload();
     EXPECT_EQ(settings().getInteger("KEY_HEIGHT_SCORE_GAME_SURVIVAL"), 900);
 }
@@ -150,7 +156,7 @@ TEST_F(SettingsTest, UnwritableDirectoryFailsTheFlush) {
     FileUtils::setWritableDir(dir.path() / "blocker" / "data");
     settings().reload();
     settings().setInteger("A", 1);
-    EXPECT_FALSE(settings().flush());
+    EXPECT_FALSE(flushed());
     EXPECT_EQ(settings().getInteger("A"), 1);
 }
 

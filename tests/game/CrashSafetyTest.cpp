@@ -20,6 +20,7 @@
 
 #include "app/Autoplay.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/FileWriteQueue.h"
 #include "engine/plist/DictionaryFile.h"
 #include "scenes/GameScene.h"
 #include "scenes/SurvivalScene.h"
@@ -292,6 +293,9 @@ TEST_F(CrashSafetyTest, AReadOnlyDirectoryCostsNoFileAndNoCrash) {
             ASSERT_NO_FATAL_FAILURE(playMove());
             ASSERT_NO_FATAL_FAILURE(playMove());
             EXPECT_NE(occupancyPicture(), boardSaved);
+            // The moves' writes are tried while the folder is read-only, by a writer started
+            // from this thread (so without the override either).
+            eng::FileWriteQueue::waitUntilIdle();
         }
         EXPECT_EQ(fileBytes(m.saveFile), savedBefore);
         EXPECT_EQ(fileBytes("settings.plist"), settingsBefore);
@@ -320,6 +324,7 @@ TEST_F(CrashSafetyTest, TheNextSaveRemovesTheTemporaryOfAKilledWriterOnly) {
     for (const Leftover& l : leftovers)
         ASSERT_TRUE(eng::FileUtils::writeFileAtomic(dataDir() / l.name, "half"));
     ASSERT_NO_FATAL_FAILURE(playMove());
+    eng::FileWriteQueue::waitUntilIdle();
     for (const Leftover& l : leftovers) EXPECT_EQ(fs::exists(dataDir() / l.name), !l.removed) << l.name;
     expectFileHoldsTheScene(GameMode::Classic);
 }
