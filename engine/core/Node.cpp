@@ -30,9 +30,11 @@ struct Node::RenderCache {
     std::uint8_t opacity = 0;
     float globalZ = 0;
 
-    bool collectedWith(const Affine& w, std::uint8_t o, float z) const {
-        return w.a == world.a && w.b == world.b && w.c == world.c && w.d == world.d && w.tx == world.tx &&
-               w.ty == world.ty && o == opacity && z == globalZ;
+    // The same content where it was collected, or moved there: a translation of the group
+    // changes where its picture goes, not the picture.
+    bool holdsContentFor(const Affine& w, std::uint8_t o, float z) const {
+        return w.a == world.a && w.b == world.b && w.c == world.c && w.d == world.d && o == opacity &&
+               z == globalZ;
     }
 };
 
@@ -349,7 +351,7 @@ void Node::visitSubtree(RenderQueue& queue, const Affine& world, std::uint8_t op
 void Node::visitCached(RenderQueue& queue, const Affine& world, std::uint8_t opacity) {
     RenderCache& cache = *cache_;
     const float z = queue.currentGlobalZ();
-    if (cache.dirty || !cache.collectedWith(world, opacity, z)) {
+    if (cache.dirty || !cache.holdsContentFor(world, opacity, z)) {
         // Cleared first, so that a change made while collecting (a label laying out its text)
         // is collected again in the next frame rather than lost.
         cache.dirty = false;
@@ -360,7 +362,7 @@ void Node::visitCached(RenderQueue& queue, const Affine& world, std::uint8_t opa
         visitSubtree(queue, world, opacity);
         queue.endGroup(cache.group);
     }
-    queue.addGroup(cache.group);
+    queue.addGroup(cache.group, {world.tx - cache.world.tx, world.ty - cache.world.ty});
 }
 
 void Node::draw(RenderQueue&, const Affine&, std::uint8_t) {}

@@ -120,10 +120,11 @@ class Node : public Ref {
     /// Render-cached: the node and its subtree are collected once and then drawn as one group,
     /// which a renderer that supports it keeps as a picture of the output's size, until
     /// something in the subtree changes (any setter of a node in it, a child added or removed,
-    /// a sprite's frame, a label's text or colour) or the group's world transform, displayed
-    /// opacity, inherited global z or the output size changes; the group is then collected and
-    /// drawn anew, so a moving group costs what an uncached one does. For static pictures
-    /// (backdrops) under a few moving things.
+    /// a sprite's frame, a label's text or colour) or the group's scale or rotation in the world,
+    /// displayed opacity, inherited global z or the output size changes; the group is then
+    /// collected and drawn anew. A group that only moves (it or an ancestor changes position) is
+    /// not: its commands, and its picture, are drawn where it has moved to, as a layer shaking.
+    /// For static pictures (backdrops) under a few moving things.
     ///
     /// Global z-orders inside a cached group order its nodes among themselves only: the whole
     /// group is drawn at the cached node's own place in the frame.

@@ -30,7 +30,7 @@ GroupPictureCache::Picture* GroupPictureCache::entryFor(const CachedGroup& group
     return &pictures_.emplace(group.id(), Picture{}).first->second;
 }
 
-bool GroupPictureCache::draw(const CachedGroup& group, int width, int height,
+bool GroupPictureCache::draw(const CachedGroup& group, int width, int height, PixelRect offset,
                              const std::function<void()>& paint) {
     if (!renderer_ || (!readBack_ && !targets_) || width <= 0 || height <= 0 || width > kMaxSide ||
         height > kMaxSide)
@@ -45,24 +45,26 @@ bool GroupPictureCache::draw(const CachedGroup& group, int width, int height,
             pictures_.erase(group.id());
             return false;
         }
+        const bool moved = offset.x != 0 || offset.y != 0;
         if (readBack_) {
-            paint();  // onto the output: the group is drawn, whether or not it is read back
-            if (readOutput(*p)) {
-                p->revision = group.revision();
-            } else {
+            paint();  // onto the output, where the group was collected
+            if (!readOutput(*p)) {
                 SDL_DestroyTexture(p->texture);
                 pictures_.erase(group.id());
+                return !moved;  // drawn, unless it has moved: the caller then draws it again
             }
-            return true;
-        }
-        if (!paintTarget(*p, paint)) {
+            p->revision = group.revision();
+            if (!moved) return true;  // the output already shows it
+        } else if (paintTarget(*p, paint)) {
+            p->revision = group.revision();
+        } else {
             SDL_DestroyTexture(p->texture);
             pictures_.erase(group.id());
             return false;
         }
-        p->revision = group.revision();
     }
-    return SDL_RenderCopy(renderer_, p->texture, nullptr, nullptr) == 0;
+    const SDL_Rect at{offset.x, offset.y, width, height};
+    return SDL_RenderCopy(renderer_, p->texture, nullptr, &at) == 0;
 }
 
 // A texture of the output's size, kept when the size is unchanged.

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "engine/render/QuadPlacement.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -30,11 +32,14 @@ class GroupPictureCache {
     GroupPictureCache(const GroupPictureCache&) = delete;
     GroupPictureCache& operator=(const GroupPictureCache&) = delete;
 
-    /// Draws the group onto an output of width × height from its picture, painting the picture
-    /// first, with `paint` (which draws the group's commands onto whatever is the render
-    /// target), when it is missing or stale. False when no picture can be had and nothing was
-    /// drawn: the caller then draws the commands itself.
-    bool draw(const CachedGroup& group, int width, int height, const std::function<void()>& paint);
+    /// Draws the group onto an output of width × height from its picture, moved by `offset`
+    /// whole pixels (its x and y), painting the picture first, with `paint` (which draws the
+    /// group's commands where they were collected onto whatever is the render target), when it
+    /// is missing or stale. False when no picture can be had and nothing was drawn: the caller
+    /// then draws the commands itself. A moved picture leaves strips of the output at its edges
+    /// as they were (or, when it was just read back, with the unmoved group on them).
+    bool draw(const CachedGroup& group, int width, int height, PixelRect offset,
+              const std::function<void()>& paint);
     /// Counts the group's picture as drawn in this frame (it was, as part of a kept frame).
     void markUsed(const CachedGroup& group);
     /// Call once a frame: drops the pictures that have not been drawn for a while.

@@ -48,4 +48,8 @@ PixelRect sourcePixels(const Rect& r) {
     return {wholePixels(r.origin.x), wholePixels(r.origin.y), wholePixels(r.size.x), wholePixels(r.size.y)};
 }
 
+PixelRect groupPixelOffset(const DrawCommand& c, const OutputMapping& m) {
+    return {roundedPixels(c.groupOffset.x * m.sx), roundedPixels(-c.groupOffset.y * m.sy), 0, 0};
+}
+
 }  // namespace eng

@@ -40,4 +40,8 @@ PixelRect solidPixels(const DrawCommand& c, const OutputMapping& m);
 /// A texture rectangle in whole pixels (sheets are checked against their texture on loading).
 PixelRect sourcePixels(const Rect& r);
 
+/// A cached group's offset (DrawCommand::groupOffset) in whole output pixels, y down, rounded:
+/// how far its kept picture is moved (the rect's x and y; its size is 0).
+PixelRect groupPixelOffset(const DrawCommand& c, const OutputMapping& m);
+
 }  // namespace eng

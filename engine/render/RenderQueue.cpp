@@ -76,12 +76,22 @@ void RenderQueue::endGroup(CachedGroup& group) {
     needsSort_ = g.outerNeedsSort;
 }
 
-void RenderQueue::addGroup(const CachedGroup& group) {
+void RenderQueue::addGroup(const CachedGroup& group, Vec2 offset) {
     DrawCommand c;
     c.globalZ = currentGlobalZ();
     c.order = counter_++;
     c.group = &group;
+    c.groupOffset = offset;
     push(c);
+}
+
+std::vector<DrawCommand> translated(const std::vector<DrawCommand>& commands, Vec2 offset) {
+    std::vector<DrawCommand> moved = commands;
+    for (DrawCommand& c : moved) {
+        for (Vec2& corner : c.corners) corner = corner + offset;
+        if (c.group) c.groupOffset = c.groupOffset + offset;  // an inner group moves along
+    }
+    return moved;
 }
 
 const std::vector<DrawCommand>& RenderQueue::sorted() {

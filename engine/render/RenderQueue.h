@@ -23,7 +23,11 @@ struct DrawCommand {
     Vec2 corners[4];             // design units: bottom left, bottom right, top right, top left
     Color4B color;
     const CachedGroup* group = nullptr;  // owned by its node, which outlives the frame's drawing
+    Vec2 groupOffset;  // design units the group has moved by since its commands were collected
 };
+
+/// The commands moved by `offset` design units (a group drawn where it has moved to).
+std::vector<DrawCommand> translated(const std::vector<DrawCommand>& commands, Vec2 offset);
 
 /// Collects the frame's draw commands during the visit and orders them by global z.
 ///
@@ -44,8 +48,9 @@ class RenderQueue {
     void beginGroup();
     /// Ends the group begun last and hands its commands, in drawing order, to `group`.
     void endGroup(CachedGroup& group);
-    /// Adds one command that draws the whole group at the current global z.
-    void addGroup(const CachedGroup& group);
+    /// Adds one command that draws the whole group at the current global z, moved by `offset`
+    /// design units from where its commands were collected.
+    void addGroup(const CachedGroup& group, Vec2 offset = {});
     /// Stable order: by global z, then by visit order.
     const std::vector<DrawCommand>& sorted();
     std::size_t size() const { return commands_.size(); }

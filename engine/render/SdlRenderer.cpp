@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/render/CachedGroup.h"
 #include "engine/render/QuadPlacement.h"
 #include "engine/render/Texture.h"
@@ -83,6 +85,19 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, Size designSi
     pictures_.endFrame();
     FramePrefixCache::Plan plan;
     if (prefix_) plan = prefix_->begin(commands, m, outputW_, outputH_);
+    // The prefix cache may draw a few commands later than their place, where that changes no pixel.
+    std::vector<DrawCommand> reordered;
+    bool inOrder = true;
+    for (std::size_t i = 0; i < plan.order.size() && inOrder; ++i) inOrder = plan.order[i] == i;
+    if (!inOrder) {
+        reordered.reserve(commands.size());
+        for (const std::size_t i : plan.order) reordered.push_back(commands[i]);
+    }
+    render(inOrder ? commands : reordered, m, plan);
+}
+
+void SdlRenderer::render(const std::vector<DrawCommand>& commands, const OutputMapping& m,
+                         const FramePrefixCache::Plan& plan) {
     restored_ = plan.restored;
     for (std::size_t i = 0; i < plan.restored; ++i)
         if (commands[i].group) pictures_.markUsed(*commands[i].group);
@@ -108,7 +123,7 @@ void SdlRenderer::drawRange(const std::vector<DrawCommand>& commands, std::size_
     for (std::size_t i = first; i < last; ++i) {
         const DrawCommand& c = commands[i];
         if (c.group)
-            drawGroup(*c.group, m);
+            drawGroup(c, m);
         else if (c.texture)
             drawTextured(c, m);
         else
@@ -116,9 +131,42 @@ void SdlRenderer::drawRange(const std::vector<DrawCommand>& commands, std::size_
     }
 }
 
-void SdlRenderer::drawGroup(const CachedGroup& group, const OutputMapping& m) {
+void SdlRenderer::drawGroup(const DrawCommand& c, const OutputMapping& m) {
+    const CachedGroup& group = *c.group;
     const auto paint = [&] { drawCommands(group.commands(), m); };
-    if (!group.isOpaque() || !pictures_.draw(group, outputW_, outputH_, paint)) paint();
+    if (c.groupOffset == Vec2{}) {
+        if (!group.isOpaque() || !pictures_.draw(group, outputW_, outputH_, {}, paint)) paint();
+        return;
+    }
+    const PixelRect offset = groupPixelOffset(c, m);
+    if (group.isOpaque() && pictures_.draw(group, outputW_, outputH_, offset, paint)) {
+        // The edges move with the picture: by whole pixels.
+        const Vec2 whole{static_cast<float>(offset.x) / m.sx, static_cast<float>(-offset.y) / m.sy};
+        drawUncoveredEdges(translated(group.commands(), whole), offset, m);
+    } else {
+        drawCommands(translated(group.commands(), c.groupOffset), m);
+    }
+}
+
+// A picture moved by whole pixels leaves a strip of the output uncovered on up to two sides:
+// there the moved group's commands are drawn, on black as at the start of a frame.
+void SdlRenderer::drawUncoveredEdges(const std::vector<DrawCommand>& moved, PixelRect offset,
+                                     const OutputMapping& m) {
+    const int w = outputW_, h = outputH_;
+    const int dx = std::clamp(offset.x, -w, w), dy = std::clamp(offset.y, -h, h);
+    const SDL_Rect side = dx >= 0 ? SDL_Rect{0, 0, dx, h} : SDL_Rect{w + dx, 0, -dx, h};
+    // The other strip leaves out the corner the first one has.
+    const int x = dx >= 0 ? dx : 0, width = w - (dx >= 0 ? dx : -dx);
+    const SDL_Rect end = dy >= 0 ? SDL_Rect{x, 0, width, dy} : SDL_Rect{x, h + dy, width, -dy};
+    for (const SDL_Rect& strip : {side, end}) {
+        if (strip.w <= 0 || strip.h <= 0) continue;
+        SDL_RenderSetClipRect(renderer_, &strip);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &strip);
+        drawCommands(moved, m);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlRenderer::present() {

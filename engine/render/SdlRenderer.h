@@ -47,11 +47,14 @@ class SdlRenderer : public Renderer {
   private:
     SdlRenderer(SDL_Renderer* renderer, bool owns, bool dropSurfaces, std::uint32_t outputFormat);
 
+    void render(const std::vector<DrawCommand>& commands, const OutputMapping& m,
+                const FramePrefixCache::Plan& plan);
     bool upload(Texture& t);
     void drawCommands(const std::vector<DrawCommand>& commands, const OutputMapping& m);
     void drawRange(const std::vector<DrawCommand>& commands, std::size_t first, std::size_t last,
                    const OutputMapping& m);
-    void drawGroup(const CachedGroup& group, const OutputMapping& m);
+    void drawGroup(const DrawCommand& c, const OutputMapping& m);
+    void drawUncoveredEdges(const std::vector<DrawCommand>& moved, PixelRect offset, const OutputMapping& m);
     void drawTextured(const DrawCommand& c, const OutputMapping& m);
     void drawUpright(const DrawCommand& c, const OutputMapping& m, Texture& t, bool copies);
     void drawTurned(const DrawCommand& c, const OutputMapping& m, Texture& t, bool copies);

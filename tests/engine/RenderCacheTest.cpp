@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -291,23 +293,45 @@ TEST_F(RenderCacheTest, AChangeInsideTheGroupShowsInTheNextFrame) {
     }
 }
 
-TEST_F(RenderCacheTest, AShakenParentDrawsTheGroupWhereItIsEveryFrame) {
-    Stage cached(true), plain(false);
-    Frame c(480, 800), u(480, 800);
-    c.draw(*cached.scene);
-    const std::vector<Uint32> atRest = c.pixels();
-    for (const Vec2 offset :
-         {Vec2{1.3f, -0.7f}, Vec2{1.3f, 2.0f}, Vec2{-2.25f, 2.0f}, Vec2{0.5f, 0.5f}, Vec2{-1, 0}}) {
-        SCOPED_TRACE(::testing::Message() << offset.x << ", " << offset.y);
-        cached.layer->setPosition(offset);
-        plain.layer->setPosition(offset);
+// A shake moves the kept picture by the whole pixels nearest to the offset, and draws the strips
+// it uncovers at the edges, instead of collecting and drawing the group again; what is outside
+// the group moves by the exact offset. A group that is not opaque is drawn from its commands,
+// moved.
+TEST_F(RenderCacheTest, AShakenParentMovesTheKeptPictureWithoutCollectingItAgain) {
+    const std::vector<Vec2> fractions = {{1.3f, -0.7f}, {1.3f, 2.0f}, {-2.25f, 2.0f},
+                                         {0.4f, 0.4f},  {-1, 0},      {0, -2.2f}};
+    for (const bool opaque : {true, false}) {
+        SCOPED_TRACE(opaque ? "opaque" : "not opaque");
+        Stage cached(true), plain(false);
+        cached.backdrop->setRenderCachedOpaque(opaque);
+        auto counted = CountingSprite::create(paintedTexture(20, 20, {255, 255, 255, 255}));
+        counted->setPosition(60, 200);
+        cached.backdrop->addChild(counted, 4);
+        auto same = Sprite::createWithTexture(paintedTexture(20, 20, {255, 255, 255, 255}));
+        same->setPosition(60, 200);
+        plain.backdrop->addChild(same, 4);
+        Frame c(480, 800), u(480, 800);
         c.draw(*cached.scene);
-        u.draw(*plain.scene);
-        EXPECT_TRUE(samePicture(c.pixels(), u.pixels(), 480));
+        const std::vector<Uint32> atRest = c.pixels();
+        // Commands moved by a fraction of a pixel may land a pixel apart from drawn ones.
+        const std::vector<Vec2> offsets = opaque ? fractions : std::vector<Vec2>{{1, -2}, {-2, 1}, {0, 2}};
+        for (const Vec2 offset : offsets) {
+            SCOPED_TRACE(::testing::Message() << offset.x << ", " << offset.y);
+            cached.layer->setPosition(offset);
+            // The group where its picture goes; the sprite above it where the offset puts it.
+            const Vec2 whole = {std::round(offset.x), std::round(offset.y)};
+            plain.layer->setPosition(whole);
+            plain.above->setPosition(Vec2{200, 300} + offset - whole);
+            c.draw(*cached.scene);
+            u.draw(*plain.scene);
+            EXPECT_TRUE(samePicture(c.pixels(), u.pixels(), 480));
+        }
+        EXPECT_EQ(counted->collected, 1);
+        EXPECT_EQ(c.renderer().groupPictureCount(), opaque ? 1u : 0u);
+        cached.layer->setPosition(0, 0);
+        c.draw(*cached.scene);
+        EXPECT_TRUE(samePicture(c.pixels(), atRest, 480));
     }
-    cached.layer->setPosition(0, 0);
-    c.draw(*cached.scene);
-    EXPECT_TRUE(samePicture(c.pixels(), atRest, 480));
 }
 
 TEST_F(RenderCacheTest, TheSubtreeIsCollectedAgainOnlyWhenItsDrawingChanged) {
@@ -328,7 +352,10 @@ TEST_F(RenderCacheTest, TheSubtreeIsCollectedAgainOnlyWhenItsDrawingChanged) {
     frame.draw(*stage.scene);
     frame.draw(*stage.scene);
     EXPECT_EQ(counted->collected, 2);
-    stage.layer->setPosition(2, 0);  // the group's world transform
+    stage.layer->setPosition(2, 0);  // moves the group, without changing it
+    frame.draw(*stage.scene);
+    EXPECT_EQ(counted->collected, 2);
+    stage.layer->setScale(1.01f);  // the group's scale in the world
     frame.draw(*stage.scene);
     EXPECT_EQ(counted->collected, 3);
     stage.backdrop->setRenderCached(false);
@@ -428,7 +455,7 @@ TEST(GroupPictureCache, APictureEqualsDrawingTheGroupDirectlyAndIsPaintedOnlyWhe
         for (int frame = 0; frame < 3; ++frame) {
             SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
             SDL_RenderClear(r);
-            EXPECT_TRUE(cache.draw(group, 480, 800, [&] {
+            EXPECT_TRUE(cache.draw(group, 480, 800, {}, [&] {
                 ++paints;
                 paint(r);
             }));
@@ -438,7 +465,7 @@ TEST(GroupPictureCache, APictureEqualsDrawingTheGroupDirectlyAndIsPaintedOnlyWhe
         }
         EXPECT_EQ(paints, 1);
         group.replaceCommands({});  // a new revision
-        cache.draw(group, 480, 800, [&] {
+        cache.draw(group, 480, 800, {}, [&] {
             ++paints;
             paint(r);
         });
@@ -519,6 +546,33 @@ TEST_F(FrameStartTest, AFrameStartedFromAKeptCopyEqualsTheFrameDrawnWhole) {
     // Everything under the blinking frame and the hand, once nothing there moves any more (the
     // small blinking frame is not worth a copy of its own).
     EXPECT_EQ(longestStart, scene->getChildren().size() - 2);
+}
+
+// A picture that changes in every frame under the darkening's z-order but outside it (a piece
+// popping up in a window of the overlay) is drawn after the overlay, which stays in the kept
+// beginning; one that overlaps a later picture keeps its place.
+TEST_F(FrameStartTest, AChangingPictureThatNothingLaterCoversIsDrawnLast) {
+    auto popping = Sprite::createWithTexture(paintedTexture(30, 30, {40, 200, 90, 200}));
+    popping->setPosition(400, 700);
+    scene->addChild(popping, 5);
+    auto covered = Sprite::createWithTexture(paintedTexture(30, 30, {200, 40, 90, 255}));
+    covered->setPosition(100, 450);  // under the darkening
+    scene->addChild(covered, 5);
+    Frame kept(480, 800);
+    std::size_t longestStart = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        pose(frame);
+        popping->setScale(0.5f + 0.05f * static_cast<float>(frame));
+        covered->setScale(frame < 20 ? 0.5f + 0.05f * static_cast<float>(frame) : 1.5f);
+        kept.draw(*scene);
+        if (frame >= 20) longestStart = std::max(longestStart, kept.renderer().restoredCommandCount());
+        Frame whole(480, 800);
+        whole.draw(*scene);
+        EXPECT_TRUE(samePicture(kept.pixels(), whole.pixels(), 480));
+    }
+    // All but the blinking frame, the hand and the popping picture.
+    EXPECT_EQ(longestStart, scene->getChildren().size() - 3);
 }
 
 TEST_F(FrameStartTest, AnotherDesignSizeDrawsWhole) {
