@@ -102,7 +102,7 @@ TEST_F(SettingsTest, CorruptFileIsKeptAsideBeforeTheNextFlushRepairsIt) {
             (std::vector<std::string>{"settings.plist cannot be used; kept as settings.plist.unreadable"}));
 
         logged.clear();
-        ASSERT_TRUE(settings().flush());
+        ASSERT_TRUE(flushed());
         EXPECT_TRUE(logged.empty()) << "kept once, before the first overwrite";
     }
     eng::log::setSink(nullptr);
@@ -110,10 +110,10 @@ TEST_F(SettingsTest, CorruptFileIsKeptAsideBeforeTheNextFlushRepairsIt) {
 
 TEST_F(SettingsTest, AGoodOrMissingFileIsNeverKeptAside) {
     settings().setInteger("A", 1);
-    ASSERT_TRUE(settings().flush());
+    ASSERT_TRUE(flushed());
     settings().reload();
     settings().setInteger("A", 2);
-    ASSERT_TRUE(settings().flush());
+    ASSERT_TRUE(flushed());
     EXPECT_FALSE(fs::exists(dir.path() / "settings.plist.unreadable"));
 }
 
