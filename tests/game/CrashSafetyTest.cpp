@@ -321,6 +321,7 @@ TEST_F(CrashSafetyTest, TheNextSaveRemovesTheTemporaryOfAKilledWriterOnly) {
         {save + ".tmp-", false},
         {"settings.plist.tmp-" + ended, false},  // another file's: its own next write removes it
     };
+    eng::FileWriteQueue::waitUntilIdle();  // the start's own saves are on disk before the leftovers
     for (const Leftover& l : leftovers)
         ASSERT_TRUE(eng::FileUtils::writeFileAtomic(dataDir() / l.name, "half"));
     ASSERT_NO_FATAL_FAILURE(playMove());
