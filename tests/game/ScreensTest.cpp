@@ -40,6 +40,15 @@ TEST_F(ScreensTest, PausePopup) {
     tap({426, 754});
     advance(1.0);
     shoot("pause");
+    tap({240, 400 - 32});  // new game: the reset question
+    advance(0.2);
+    shoot("reset-question");
+}
+
+TEST_F(ScreensTest, ExitQuestion) {
+    keyBack();
+    advance(1.0);
+    shoot("exit-question");
 }
 
 TEST_F(ScreensTest, GameOver) {
