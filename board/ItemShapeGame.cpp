@@ -173,13 +173,16 @@ void ItemShapeGame::handleShowItemTouchEnd() {
 }
 
 void ItemShapeGame::setOpacityShapeGame(float opacity) {
-    const auto o = static_cast<std::uint8_t>(static_cast<unsigned>(opacity) & 0xFFu);
-    for (auto& b : bricks_) b->setOpacity(o);
+    setBrickOpacity(static_cast<unsigned>(opacity));
 }
 
 void ItemShapeGame::setOpacityItemShape(int opacity) {
-    const auto o = static_cast<std::uint8_t>(static_cast<unsigned>(opacity) & 0xFFu);
-    for (auto& b : bricks_) b->setOpacity(o);
+    setBrickOpacity(static_cast<unsigned>(opacity));
+}
+
+void ItemShapeGame::setBrickOpacity(unsigned opacity) {
+    const auto lowByte = static_cast<std::uint8_t>(opacity & 0xFFu);
+    for (auto& b : bricks_) b->setOpacity(lowByte);
 }
 
 }  // namespace tessellon

@@ -77,6 +77,8 @@ class ItemShapeGame : public eng::Node {
     ItemShapeGame() = default;
     void initEntity(int type);
     void addBrick(eng::Vec2 offset);
+    /// Both opacity setters keep the low 8 bits of their value.
+    void setBrickOpacity(unsigned opacity);
 
     std::vector<eng::Vec2> cellOffsets_;
     std::vector<eng::RefPtr<ItemBrick>> bricks_;

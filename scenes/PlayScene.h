@@ -87,8 +87,6 @@ class PlayScene : public eng::Layer {
     ItemShapeGame* getTraySlot(int slot) const;
     ItemShapeGame* getCurrentPiece() const { return currentPiece_.get(); }
     ItemShapeGame* getCurrentGhost() const { return currentGhost_; }
-    const std::vector<eng::RefPtr<ItemShapeGame>>& getGhostList() const { return ghosts_; }
-    const std::vector<eng::RefPtr<ItemShapeGame>>& getTemplateList() const { return templates_; }
     eng::Label* getScoreLabel() const { return scoreLabel_.get(); }
     eng::Label* getHighScoreLabel() const { return highScoreLabel_.get(); }
     eng::Label* getAddScoreLabel() const { return addScoreLabel_.get(); }
@@ -96,7 +94,6 @@ class PlayScene : public eng::Layer {
     eng::Label* getNoMoreMoveLabel() const { return noMoreMoveLabel_.get(); }
     bool getIsResumedGame() const { return isResumedGame_; }
     int getInMemoryHighScore() const { return highScore_; }
-    const eng::Rect& getTrayRect(int slot) const { return trayRects_[slot - 1]; }
     bool isTouchActive() const { return touchActive_; }
     bool isLiftInProgress() const { return liftInProgress_; }
     eng::Vec2 getLiftTarget() const { return liftTarget_; }
@@ -159,11 +156,10 @@ class PlayScene : public eng::Layer {
     static std::string formatNumber(const char* format, int value);
     /// Puts the dropped piece's bricks on the board, clears and scores; the piece is removed.
     void placeCurrentPiece(ItemShapeGame* piece);
-    void placeBrickOnCell(eng::RefPtr<ItemBrick> brick, int column, int row);
+    void placeBrickOnCell(const eng::RefPtr<ItemBrick>& brick, int column, int row);
     void dealPiece(int slot, int shapeType, int colour);
     void playEffect(const char* name) const;
     int randomIndex(std::size_t size) const;
-    void endGameNow();
 
     const PlayMode& keys_;
     OccupancyGrid occupancy_{};

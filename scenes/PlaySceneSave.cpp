@@ -29,7 +29,7 @@ void PlayScene::restoreCell(int column, int row, int value) {
     placeBrickOnCell(ItemBrick::createBrick(value - 1), column, row);
 }
 
-void PlayScene::placeBrickOnCell(eng::RefPtr<ItemBrick> brick, int column, int row) {
+void PlayScene::placeBrickOnCell(const eng::RefPtr<ItemBrick>& brick, int column, int row) {
     occupancy_[column][row] = true;
     brick->setPosition(ManagerGame::getPosWithIndex({static_cast<float>(column), static_cast<float>(row)}));
     addChild(brick, kBoardBrickZ);

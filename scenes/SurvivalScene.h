@@ -36,10 +36,8 @@ class SurvivalScene : public PlayScene {
     void handleGameOver() override;
 
     const std::vector<eng::RefPtr<BomberBlock>>& getBombPool() const { return pool_; }
-    const std::vector<int>& getPreferredShapes() const { return preferred_; }
     int getMoveCounter() const { return moveCounter_; }
     bool getIsBombExploded() const { return isBombExploded_; }
-    float getEndTextDelay() const { return endTextDelay_; }
 
   protected:
     SurvivalScene();

@@ -58,17 +58,16 @@ Node::~Node() {
     d.scheduler().unscheduleAllForTarget(this);
 }
 
-void Node::addChild(RefPtr<Node> child) {
-    const int z = child ? child->localZOrder_ : 0;
-    addChild(std::move(child), z);
+void Node::addChild(const RefPtr<Node>& child) {
+    addChild(child, child ? child->localZOrder_ : 0);
 }
 
-void Node::addChild(RefPtr<Node> child, int localZOrder) {
+void Node::addChild(const RefPtr<Node>& child, int localZOrder) {
     if (!child) return;
     addChild(child, localZOrder, child->tag_);
 }
 
-void Node::addChild(RefPtr<Node> child, int localZOrder, int tag) {
+void Node::addChild(const RefPtr<Node>& child, int localZOrder, int tag) {
     if (!child || child->parent_ || child.get() == this) return;
     child->parent_ = this;
     child->localZOrder_ = localZOrder;

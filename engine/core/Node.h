@@ -30,9 +30,9 @@ class Node : public Ref {
     ~Node() override;
 
     // Hierarchy.
-    void addChild(RefPtr<Node> child);
-    void addChild(RefPtr<Node> child, int localZOrder);
-    void addChild(RefPtr<Node> child, int localZOrder, int tag);
+    void addChild(const RefPtr<Node>& child);
+    void addChild(const RefPtr<Node>& child, int localZOrder);
+    void addChild(const RefPtr<Node>& child, int localZOrder, int tag);
     /// Detaches from the parent. With cleanup, the node's (and its subtree's) actions and
     /// scheduled callbacks are stopped. Safe inside the node's own action callback.
     void removeFromParent(bool cleanup = true);

@@ -18,7 +18,7 @@ class CurlHttpBackend : public HttpBackend {
     CurlHttpBackend() {
         initCurlOnce();
         worker_ = std::make_unique<HttpWorker>(
-            [](HttpCallback finished, HttpResponse response) { finished(response); });
+            [](const HttpCallback& finished, const HttpResponse& response) { finished(response); });
     }
 
     bool usable() const override { return worker_ && worker_->started(); }

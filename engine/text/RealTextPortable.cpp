@@ -61,7 +61,7 @@ std::string fixed(const Decimal& d, double magnitude) {
         std::snprintf(buffer, sizeof buffer, "%.0f", magnitude);
         out.append(buffer);
     } else {
-        const auto point = static_cast<std::size_t>(d.exponent + 1);
+        const auto point = static_cast<std::size_t>(d.exponent) + 1;
         out.append(d.digits, 0, point);
         out.push_back('.');
         out.append(d.digits, point, std::string::npos);

@@ -62,7 +62,8 @@ std::string rateAnswerMessage(RateChoice choice) {
     return MessageBridge::encode("callBackRequestGame", json{{"callbackRate", answerText(choice)}});
 }
 
-DesktopPlatformSide::DesktopPlatformSide(std::unique_ptr<ExternalCommands> commands, std::string storePageUrl)
+DesktopPlatformSide::DesktopPlatformSide(std::unique_ptr<ExternalCommands> commands,
+                                         const std::string& storePageUrl)
     : commands_(std::move(commands)), storePage_(remote_url::openableLink(storePageUrl)) {}
 
 std::string DesktopPlatformSide::defaultStorePageUrl() {

@@ -24,7 +24,7 @@ class DesktopPlatformSide : public BridgeReceiver {
   public:
     /// `storePageUrl`: the game's page in the store; empty (or not a web address) means none.
     explicit DesktopPlatformSide(std::unique_ptr<ExternalCommands> commands,
-                                 std::string storePageUrl = defaultStorePageUrl());
+                                 const std::string& storePageUrl = defaultStorePageUrl());
 
     void receiveCppMessage(const std::string& json) override;
 

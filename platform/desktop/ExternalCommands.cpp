@@ -90,7 +90,7 @@ int waitForDialog(pid_t pid, OpenDialogs& dialogs) {
     return reap(pid);
 }
 
-void reapInBackground(pid_t pid, std::shared_ptr<OpenDialogs> dialogs = nullptr) {
+void reapInBackground(pid_t pid, const std::shared_ptr<OpenDialogs>& dialogs = nullptr) {
     try {
         std::thread([pid, dialogs] { dialogs ? waitForDialog(pid, *dialogs) : reap(pid); }).detach();
     } catch (const std::system_error&) {
