@@ -2,8 +2,10 @@
 # Measures what the desktop game costs on this machine, in a private Xvfb server:
 #   - CPU (% of one core) and peak memory of the bare window floor program and of the game
 #     sitting on its first scene, each with the software and the accelerated renderer;
-#   - the cold start, from process start to the first presented frame.
-# Targets: idle under 5 % of a core, peak memory under 50 MB, first frame under 300 ms.
+#   - the cold start from process start: to the window shown (its background presented) and to
+#     the first menu frame, with the game's own breakdown, beside the bare window's start.
+# Targets: idle under 5 % of a core, peak memory under 50 MB, window shown under 80 ms, first
+# menu frame under 150 ms.
 #
 #   scripts/measure_desktop.sh [BUILD_DIR] [SECONDS]
 #
@@ -96,21 +98,33 @@ run_measured() {
         "${frames:+   ($frames)}"
 }
 
-# cold_start RENDERER: $starts runs to the first frame; prints the first and the median.
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# cold_start RENDERER: $starts runs; the medians of the window shown (the background presented)
+# and of the first menu frame, and the first run's breakdown of where the time went.
 cold_start() {
-    local renderer="$1" i ms all=() chosen=""
+    local renderer="$1" i out shown=() menu=() chosen="" breakdown=""
     for i in $(seq 1 "$starts"); do
-        local out
         out="$("$game" --data-dir "$work/data-start-$renderer-$i" --renderer="$renderer" \
             --report-startup --frames 2 2>/dev/null)"
-        ms="$(sed -n 's/^first frame: \([0-9]*\) ms$/\1/p' <<<"$out")"
+        shown+=("$(sed -n 's/^window shown: \([0-9]*\) ms$/\1/p' <<<"$out")")
+        menu+=("$(sed -n 's/^first menu frame: \([0-9]*\) ms$/\1/p' <<<"$out")")
         [ -z "$chosen" ] && chosen="$(sed -n 's/^renderer: //p' <<<"$out")"
-        all+=("${ms:-?}")
+        [ -z "$breakdown" ] && breakdown="$(sed -n 's/^startup: //p' <<<"$out")"
     done
-    local median
-    median="$(printf '%s\n' "${all[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
-    printf '%-28s first run %4s ms   median of %d %4s ms   (all: %s; renderer %s)\n' \
-        "start --renderer=$renderer" "${all[0]}" "$starts" "$median" "${all[*]}" "${chosen:-?}"
+    printf '%-28s window shown %4s ms   first menu frame %4s ms   (medians of %d; renderer %s)\n' \
+        "start --renderer=$renderer" "$(median "${shown[@]:-?}")" "$(median "${menu[@]:-?}")" "$starts" \
+        "${chosen:-?}"
+    printf '%-28s %s\n' "" "${breakdown:-?}"
+}
+
+# The bare window's start, for the same medians side by side.
+bare_start() {
+    local i shown=()
+    for i in $(seq 1 "$starts"); do
+        shown+=("$("$bare" 1 software 2>/dev/null | sed -n 's/^window shown: \([0-9]*\) ms$/\1/p')")
+    done
+    printf '%-28s window shown %4s ms   (median of %d)\n' "start bare window" "$(median "${shown[@]:-?}")" "$starts"
 }
 
 start_xvfb
@@ -126,7 +140,8 @@ for renderer in software accelerated auto; do
         --frames "$frames" --report-startup
 done
 echo
-echo "== cold start to the first presented frame (target: under 300 ms) =="
+echo "== cold start: window shown (target: under 80 ms), first menu frame (target: under 150 ms) =="
+bare_start
 for renderer in software accelerated auto; do
     cold_start "$renderer"
 done

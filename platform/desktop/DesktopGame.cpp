@@ -19,7 +19,8 @@
 #include "platform/desktop/DesktopWindowView.h"
 #include "platform/desktop/FrameLoop.h"
 #include "platform/desktop/RendererSelection.h"
-#include "platform/desktop/StartupClock.h"
+#include "platform/desktop/StartupTimeline.h"
+#include "platform/desktop/ThreadOpenedAudioBackend.h"
 
 namespace tessellon::desktop {
 
@@ -67,12 +68,26 @@ eng::RefPtr<DesktopWindowView> openWindow(const std::string& name, eng::Rect fra
     return window;
 }
 
-void reportStartup(const DesktopWindowView& window, const RendererDecision& decision) {
+// The lines --report-startup prints once the first menu frame is on screen (the sound device's
+// name may only be known by then).
+void reportStartup(const DesktopWindowView& window, const RendererDecision& decision,
+                   const StartupTimeline& timeline) {
     std::string line = "renderer: " + std::string(rendererKindName(window.rendererKind()));
     if (!decision.probedGlRenderer.empty()) line += " (OpenGL probe: " + decision.probedGlRenderer + ")";
     std::printf("%s\naudio: %s\n", line.c_str(),
                 std::string(eng::AudioEngine::shared().backend()->kind()).c_str());
+    for (const char* moment : {"window shown", "first menu frame"})
+        std::printf("%s: %.0f ms\n", moment, timeline.at(moment).value_or(-1.0));
+    std::printf("%s\n", timeline.line().c_str());
     std::fflush(stdout);
+}
+
+// The colour at the top of the menu's backdrop: what the window shows before the first frame.
+void presentBackground(DesktopWindowView& window) {
+    SDL_Renderer* r = window.windowRenderer().sdl();
+    SDL_SetRenderDrawColor(r, 27, 58, 92, 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
 }
 
 // Shows whether the idle loop really skips drawing: presented frames against stepped ones.
@@ -83,20 +98,21 @@ void reportFrames(const WindowRenderer& renderer) {
     std::fflush(stdout);
 }
 
+// The window opens, with one frame of the background presented, as soon as the game asks for its
+// view: before the sprite sheets, the font and the effects load.
 void installWindowFactory(const DesktopOptions& options, const RendererDecision& decision,
-                          eng::RefPtr<DesktopWindowView>& window) {
-    eng::setViewFactory([&options, &decision, &window](const std::string& name, eng::Rect frame,
-                                                       float zoom) -> eng::RefPtr<eng::View> {
+                          eng::RefPtr<DesktopWindowView>& window, StartupTimeline& timeline) {
+    eng::setViewFactory([&options, &decision, &window, &timeline](const std::string& name, eng::Rect frame,
+                                                                  float zoom) -> eng::RefPtr<eng::View> {
         window = openWindow(name, frame, zoom, decision.kind);
         if (!window) return eng::HeadlessView::create(name, frame.size * zoom);
-        if (options.reportStartup) {
-            reportStartup(*window, decision);
-            window->windowRenderer().setOnFirstPresent([] {
-                const auto ms = millisecondsSinceProcessStart();
-                std::printf("first frame: %.0f ms\n", ms.value_or(-1.0));
-                std::fflush(stdout);
-            });
-        }
+        presentBackground(*window);
+        timeline.mark("window shown");
+        DesktopWindowView* shown = window.get();
+        window->windowRenderer().setOnFirstPresent([&options, &decision, &timeline, shown] {
+            timeline.mark("first menu frame");
+            if (options.reportStartup) reportStartup(*shown, decision, timeline);
+        });
         return window;
     });
 }
@@ -124,6 +140,8 @@ void shutDown(eng::RefPtr<DesktopWindowView>& window) {
 }  // namespace
 
 int runDesktopGame(const DesktopOptions& options) {
+    StartupTimeline timeline;
+    timeline.mark("main");
     setUpFiles(options);
     // Read when textures are made: set before the first picture loads.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -131,10 +149,16 @@ int runDesktopGame(const DesktopOptions& options) {
         std::fprintf(stderr, "tessellon: cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
-    eng::AudioEngine::shared().setBackend(eng::makeSdlMixerAudioBackend());
+    timeline.mark("SDL video");
+    // Probing the sound device can take longer than everything before the first frame.
+    eng::AudioEngine::shared().setBackend(std::make_unique<ThreadOpenedAudioBackend>(
+        eng::makeSdlMixerAudioBackend, [&timeline](const char* event) {
+            timeline.mark(std::string_view(event) == "first preload" ? "sprite sheets" : event);
+        }));
     const RendererDecision decision = resolveRendererKind(options.renderer);
+    timeline.mark("renderer chosen");
     eng::RefPtr<DesktopWindowView> window;
-    installWindowFactory(options, decision, window);
+    installWindowFactory(options, decision, window, timeline);
 
     // Made before the launch: it seeds the generator the first deals draw from.
     std::unique_ptr<Autoplay> autoplay = makeAutoplay(options);
@@ -142,6 +166,7 @@ int runDesktopGame(const DesktopOptions& options) {
     GameApplication* app = currentApplication();
     app->initGLContextAttrs();
     app->applicationDidFinishLaunching();
+    timeline.mark("menu built");
 
     int status = 1;
     if (window) {

@@ -232,7 +232,7 @@ std::string desktopHelpText() {
            "                         [::1])\n"
            "  --frames N             run N frames, then quit\n"
            "  --screenshot FILE      with --frames: save the last frame to FILE as PNG\n"
-           "  --report-startup       print the milliseconds from start to the first frame\n"
+           "  --report-startup       print where the start's time goes, up to the first menu frame\n"
            "  --autoplay[=SEED]      play by itself, for demonstrations and tests; SEED\n"
            "                         (default 1) sets the deals and the moves\n"
            "  --autoplay-mode MODE   with --autoplay: classic (default) or survival\n"

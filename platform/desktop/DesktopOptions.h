@@ -29,7 +29,7 @@ struct DesktopOptions {
     std::string remoteBaseUrl;           // base of the remote switches, as given (checked at start-up)
     std::optional<long> frames;          // run this many frames, then quit
     std::filesystem::path screenshot;    // with frames: the last frame as a PNG file
-    bool reportStartup = false;          // print the time to the first presented frame
+    bool reportStartup = false;          // print where the start's time goes
     /// --autoplay: the game plays by itself, its deals and moves drawn from this seed.
     std::optional<std::uint32_t> autoplaySeed;
     AutoplayMode autoplayMode = AutoplayMode::Classic;

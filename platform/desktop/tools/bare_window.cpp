@@ -4,7 +4,8 @@
 //
 //   tessellon_bare_window [SECONDS] [software|accelerated]
 //
-// Runs SECONDS (default 10, at most 3600) and quits; closing the window quits earlier.
+// Runs SECONDS (default 10, at most 3600) and quits; closing the window quits earlier. Prints
+// "window shown: N ms", the time from process start to its first presented frame.
 
 #include <SDL.h>
 
@@ -13,6 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
+
+#include "platform/desktop/StartupClock.h"
 
 namespace {
 
@@ -55,6 +59,7 @@ bool quitRequested() {
 }
 
 void presentFor(SDL_Renderer* renderer, double seconds) {
+    bool shown = false;
     using Clock = std::chrono::steady_clock;
     const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
     const auto start = Clock::now();
@@ -64,6 +69,11 @@ void presentFor(SDL_Renderer* renderer, double seconds) {
         SDL_SetRenderDrawColor(renderer, 27, 58, 92, 255);
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
+        if (!std::exchange(shown, true)) {
+            std::printf("window shown: %.0f ms\n",
+                        tessellon::desktop::millisecondsSinceProcessStart().value_or(-1.0));
+            std::fflush(stdout);
+        }
         next += frame;
         std::this_thread::sleep_until(next);
     }
