@@ -4,7 +4,7 @@
 
 namespace tessellon::desktop {
 
-ThreadOpenedAudioBackend::ThreadOpenedAudioBackend(Factory open, Observer observer)
+ThreadOpenedAudioBackend::ThreadOpenedAudioBackend(const Factory& open, Observer observer)
     : observer_(std::move(observer)) {
     try {
         thread_ = std::thread([this, open] { this->open(open); });

@@ -25,7 +25,7 @@ class ThreadOpenedAudioBackend : public eng::AudioBackend {
     /// What happened, for the start-up report: "first preload" (on the caller's thread) and
     /// "sound device open" (on the opening thread, the early preloads done).
     using Observer = std::function<void(const char* event)>;
-    ThreadOpenedAudioBackend(Factory open, Observer observer);
+    ThreadOpenedAudioBackend(const Factory& open, Observer observer);
     ~ThreadOpenedAudioBackend() override;
     ThreadOpenedAudioBackend(const ThreadOpenedAudioBackend&) = delete;
     ThreadOpenedAudioBackend& operator=(const ThreadOpenedAudioBackend&) = delete;
