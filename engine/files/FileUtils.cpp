@@ -9,7 +9,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -173,21 +172,25 @@ std::optional<std::string> FileUtils::readFile(const fs::path& p, std::size_t ma
     if (!fs::is_regular_file(p, ec)) return std::nullopt;
     const auto size = fs::file_size(p, ec);
     if (ec || size > maxBytes) return std::nullopt;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
+    // Plain POSIX reads: not inherited by programs the game starts, and no stream library
+    // in the web build's download.
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     // The measured size is only a hint (the file may grow, some report 0): read in chunks
     // and stop as soon as the content passes the cap.
     std::string content;
     content.reserve(static_cast<std::size_t>(size));
     char chunk[16 * 1024];
-    while (in) {
-        in.read(chunk, sizeof chunk);
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (got > maxBytes - content.size()) return std::nullopt;
-        content.append(chunk, got);
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || static_cast<std::size_t>(got) > maxBytes - content.size()) {
+            ::close(fd);
+            if (got == 0) return content;
+            return std::nullopt;
+        }
+        content.append(chunk, static_cast<std::size_t>(got));
     }
-    if (in.bad()) return std::nullopt;
-    return content;
 }
 
 bool FileUtils::writeFileAtomic(const fs::path& p, std::string_view bytes) {

@@ -14,6 +14,7 @@ EM_JS(void, tessellon_canvas_put, (const char* selector, const void* pixels, int
     const context = canvas.getContext('2d', {alpha: false});
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     context.putImageData(new ImageData(bytes, width, height), 0, 0);
+    if (Module.firstFrameAt === undefined) Module.firstFrameAt = performance.now();
 });
 // clang-format on
 

@@ -21,6 +21,10 @@ EM_JS(int, tessellon_canvas_backing_height, (), { return document.getElementById
 EM_JS(void, tessellon_page_game_started, (), {
     if (window.tessellon && window.tessellon.gameStarted) window.tessellon.gameStarted();
 });
+// A measuring script sets Module.frameTimes to an array to collect each frame's cost in ms.
+EM_JS(void, tessellon_note_frame_time, (double ms), {
+    if (Module.frameTimes) Module.frameTimes.push(ms);
+});
 EM_JS(void, tessellon_page_game_ended, (), {
     if (window.tessellon && window.tessellon.gameEnded) window.tessellon.gameEnded();
 });
@@ -53,6 +57,7 @@ void tick() {
     const double dt = std::clamp((now - game->lastFrameMs) / 1000.0, 0.0, kMaxStep);
     game->lastFrameMs = now;
     director.step(dt);
+    tessellon_note_frame_time(emscripten_get_now() - now);
     if (director.isEnding()) {
         game->ended = true;
         emscripten_cancel_main_loop();

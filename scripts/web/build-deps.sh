@@ -71,31 +71,49 @@ apt-get "${apt_opts[@]}" update -qq >&2
   done
 ) 2>&1 | grep -v 'unsandboxed' >&2 || true
 
-build() {  # build <source dir name> <cmake options...>
-  local src="$1"
-  shift
+build() {  # build <source dir name> <build type> <cmake options...>
+  local src="$1" type="$2"
+  shift 2
   echo "build-deps: building $src" >&2
   emcmake cmake -S "$work/sources/$src" -B "$work/build/$src" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_BUILD_TYPE="$type" -DBUILD_SHARED_LIBS=OFF \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     "$@" >"$work/build-$src.log" 2>&1 || { tail -40 "$work/build-$src.log" >&2; exit 1; }
   ninja -C "$work/build/$src" -j "$jobs" install >>"$work/build-$src.log" 2>&1 ||
     { tail -40 "$work/build-$src.log" >&2; exit 1; }
 }
 
-build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-build libsdl2-image -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
-  -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF
-build freetype -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
+# SDL draws every frame (its blitters) and SDL_image decodes the pictures at start-up: built
+# for speed. The others are built for size. Only what the game uses is kept: SDL without
+# joysticks, haptics, sensors, OpenGL, YUV textures, RLE and 1-bit, 8-bit and RGB565 blitters;
+# SDL_image with PNG and JPEG only; FreeType with the OpenType (CFF) driver only, which is
+# what the game's font is (Dosis ExtraBold, an .otf under the name the game asks for).
+build libsdl2 Release -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+  -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_LOADSO=OFF -DSDL_FILESYSTEM=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF \
+  "-DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0"
+build libsdl2-image Release -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_SVG=OFF \
+  -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
+  -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF
+cat >"$work/sources/freetype/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Driver_ClassRec, cff_driver_class )
+FT_USE_MODULE( FT_Module_Class, psaux_module_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, pshinter_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+MODULES
+build freetype MinSizeRel -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
   -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
-build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
-build libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF \
+build libsdl2-ttf MinSizeRel -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+build libsdl2-mixer MinSizeRel -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF \
   -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
   -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF \
   -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_SNDFILE=OFF -DSDL2MIXER_MOD_MODPLUG=OFF \
   -DSDL2MIXER_MOD_XMP=OFF -DSDL2MIXER_MIDI_FLUIDSYNTH=OFF -DSDL2MIXER_MIDI_TIMIDITY=OFF
-build tinyxml2 -Dtinyxml2_BUILD_TESTING=OFF
+build tinyxml2 MinSizeRel -Dtinyxml2_BUILD_TESTING=OFF
 
 # Header-only: copied, because pointing CMake at /usr/share/cmake would add /usr/include
 # (the host's glibc headers) to the web build's include path.

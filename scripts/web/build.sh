@@ -12,7 +12,7 @@ cmake --build --preset release --target tessellon_resources
 
 prefix="$(bash scripts/web/build-deps.sh | tail -1)"
 export NODE_PATH=/usr/share/nodejs  # the optimiser's modules, whatever node comes first on PATH
-emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DTESSELLON_WEB_RESOURCES="$PWD/build/release/resources" >/dev/null
 cmake --build build/web

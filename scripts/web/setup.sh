@@ -4,7 +4,7 @@
 # Idempotent; needs root or sudo when something is missing.
 set -euo pipefail
 
-packages=(emscripten binaryen nodejs npm chromium)
+packages=(emscripten binaryen nodejs npm chromium zopfli)
 
 missing=()
 for p in "${packages[@]}"; do

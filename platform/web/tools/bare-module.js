@@ -1,0 +1,7 @@
+// The bare page's first frame is the first one presented after its start.
+window.Module = {
+  canvas: document.getElementById('canvas'),
+  postRun: [() => requestAnimationFrame(() => requestAnimationFrame(() => {
+    window.Module.firstFrameAt = performance.now();
+  }))],
+};
