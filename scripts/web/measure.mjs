@@ -32,7 +32,7 @@ function transferSizes(folder) {
   return rows;
 }
 
-// CPU seconds used so far by the browser and every process below it.
+// CPU seconds used so far by the browser and every process below it, by process id.
 function cpuSecondsOf(rootPid) {
   const ticks = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
   const children = new Map();
@@ -50,22 +50,28 @@ function cpuSecondsOf(rootPid) {
       // the process ended meanwhile
     }
   }
-  let total = 0;
+  const tree = new Map();
   const queue = [rootPid];
   while (queue.length) {
     const pid = queue.pop();
-    total += times.get(pid) || 0;
+    tree.set(pid, times.get(pid) || 0);
     queue.push(...(children.get(pid) || []));
   }
-  return total;
+  return tree;
 }
 
+// The browser's CPU while `during` runs, as % of one core: the processes alive at the end,
+// each counted from the start (or from its birth).
 async function cpuPercent(browser, during) {
   const pid = browser.process().pid;
+  await h.sleep(2000);  // let the browser settle
   const start = cpuSecondsOf(pid);
   const began = Date.now();
   await during();
-  return (100 * (cpuSecondsOf(pid) - start)) / ((Date.now() - began) / 1000);
+  const end = cpuSecondsOf(pid);
+  let used = 0;
+  for (const [p, seconds] of end) used += seconds - (start.get(p) || 0);
+  return (100 * used) / ((Date.now() - began) / 1000);
 }
 
 async function firstFrame(url, {warm}) {

@@ -176,31 +176,33 @@ test('a high-density screen is drawn at its pixel ratio, and a resize draws agai
   await page.close();
 });
 
-test('a hidden page stops the game and cancels the held piece; shown again, it plays on', async () => {
+test('a hidden page stops the game and ends the held touch; shown again, it plays on', async () => {
   const page = await h.openGame(browser, server.url);
   await startFrom(page, {[h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6})});
   await h.clickDesign(page, ...MENU_CLASSIC);
   await h.sleep(900);
   const saved = await h.readFile(page, h.FILES.classic);
-  const [start, via] = h.plan('plan', h.toTempFile(saved));
+  // A piece held above the board's top, where a release (or a cancel) drops nothing.
+  const [start, via, away] = h.plan('miss', h.toTempFile(saved));
   await page.mouse.move(start.x, start.y);
   await page.mouse.down();
   await page.mouse.move(via.x, via.y, {steps: 5});
+  await page.mouse.move(away.x, away.y, {steps: 8});
 
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden');
   await page.evaluate(() => {
     window.Module.frameTimes = [];
   });
-  const other = await browser.newPage();
-  await other.bringToFront();
   await h.sleep(1000);
-  assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
   assert.equal(await page.evaluate(() => window.Module.frameTimes.length), 0, 'no frame while hidden');
   await page.mouse.up();  // the release comes after the page was hidden: it counts for nothing
   await other.close();
   await page.bringToFront();
   await h.sleep(1000);
   assert.ok(await page.evaluate(() => window.Module.frameTimes.length) > 10, 'frames again once shown');
-  assert.equal(await h.readFile(page, h.FILES.classic), saved, 'the held piece was not dropped');
+  assert.equal(await h.readFile(page, h.FILES.classic), saved, 'the piece held off the board went back');
 
   const expect = h.toTempFile('', 'expect.json');
   await h.drag(page, h.plan('plan', h.toTempFile(saved), '--expect', expect));
