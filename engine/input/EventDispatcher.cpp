@@ -151,26 +151,23 @@ void EventDispatcher::finishTouch(int id, Vec2 location, bool cancelled) {
 }
 
 void EventDispatcher::keyPressed(KeyCode key) {
-    if (!enabled_) return;
-    beginDispatch();
-    std::vector<RefPtr<KeyboardListener>> order;
-    for (auto& e : keys_)
-        if (!e.removed) order.push_back(e.listener);
-    for (auto& l : order)
-        if (hasListener(l.get()) && l->enabled && l->onKeyPressed) l->onKeyPressed(key);
-    endDispatch();
+    dispatchKey(key, &KeyboardListener::onKeyPressed);
 }
 
 void EventDispatcher::keyReleased(KeyCode key) {
+    dispatchKey(key, &KeyboardListener::onKeyReleased);
+    Node::markSceneChanged();
+}
+
+void EventDispatcher::dispatchKey(KeyCode key, KeyHandler handler) {
     if (!enabled_) return;
     beginDispatch();
     std::vector<RefPtr<KeyboardListener>> order;
     for (auto& e : keys_)
         if (!e.removed) order.push_back(e.listener);
     for (auto& l : order)
-        if (hasListener(l.get()) && l->enabled && l->onKeyReleased) l->onKeyReleased(key);
+        if (hasListener(l.get()) && l->enabled && (l.get()->*handler)) (l.get()->*handler)(key);
     endDispatch();
-    Node::markSceneChanged();
 }
 
 void EventDispatcher::clear() {

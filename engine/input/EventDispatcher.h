@@ -80,6 +80,9 @@ class EventDispatcher {
     template <class Entries, class Entry>
     void addEntry(Entries& active, Entries& pending, Entry entry);
     void finishTouch(int id, Vec2 location, bool cancelled);
+    /// One key event to every live listener, in registration order.
+    using KeyHandler = std::function<void(KeyCode)> KeyboardListener::*;
+    void dispatchKey(KeyCode key, KeyHandler handler);
     bool isLive(const TouchListener* l) const;
     void beginDispatch() { ++depth_; }
     void endDispatch();

@@ -31,6 +31,28 @@ class ClassicGameTest : public tessellon_test::PlayFixture {
         prepareSavedGame(GameMode::Classic, savedGame(board, slots, score));
         startMode(GameMode::Classic);
     }
+
+    /// The board, score and tray of the running game.
+    struct Shown {
+        std::string board;
+        int score;
+        std::array<int, 3> tray;
+    };
+    Shown shown() const {
+        Shown s{occupancyPicture(), game()->getScoreGame(), {}};
+        for (int n = 1; n <= 3; ++n) s.tray[n - 1] = game()->getTraySlot(n)->getTypeItemGame();
+        return s;
+    }
+    /// A new process starts the classic mode: the same game comes back.
+    void expectResumedAfterRestart(const Shown& before) {
+        restart();
+        startMode(GameMode::Classic);
+        EXPECT_TRUE(game()->getIsResumedGame());
+        const Shown after = shown();
+        EXPECT_EQ(after.board, before.board);
+        EXPECT_EQ(after.score, before.score);
+        EXPECT_EQ(after.tray, before.tray);
+    }
 };
 
 TEST_F(ClassicGameTest, FirstStartDealsAndSavesBeforeAnyTouch) {
@@ -413,26 +435,14 @@ TEST_F(ClassicGameTest, EveryMoveIsSavedAndARestartResumesIt) {
         dropPiece(slot, 2 + 3 * move, 5);
         advance(0.5);
     }
-    const std::string board = occupancyPicture();
-    const int score = game()->getScoreGame();
-    std::array<int, 3> tray{};
-    for (int n = 1; n <= 3; ++n) tray[n - 1] = game()->getTraySlot(n)->getTypeItemGame();
-
-    restart();
-    ManagerGame::IsPuzzleGame = true;
-    startMode(GameMode::Classic);
-    EXPECT_TRUE(game()->getIsResumedGame());
-    EXPECT_EQ(occupancyPicture(), board);
-    EXPECT_EQ(game()->getScoreGame(), score);
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(game()->getTraySlot(n)->getTypeItemGame(), tray[n - 1]);
+    expectResumedAfterRestart(shown());
 }
 
 TEST_F(ClassicGameTest, TheUpdateSwitchReplacesARunningGameWhoseSaveStaysResumable) {
     startMode(GameMode::Classic);
     dropPiece(1, 4, 4);
     advance(0.5);
-    const std::string board = occupancyPicture();
-    const int score = game()->getScoreGame();
+    const Shown before = shown();
 
     eng::HttpResponse on;
     on.ok = true;
@@ -446,13 +456,7 @@ TEST_F(ClassicGameTest, TheUpdateSwitchReplacesARunningGameWhoseSaveStaysResumab
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->getKind(), ccPopupUpdate);
     EXPECT_EQ(setting(keys::kSavedClassic), 1);
-
-    restart();
-    ManagerGame::IsPuzzleGame = true;
-    startMode(GameMode::Classic);
-    EXPECT_TRUE(game()->getIsResumedGame());
-    EXPECT_EQ(occupancyPicture(), board);
-    EXPECT_EQ(game()->getScoreGame(), score);
+    expectResumedAfterRestart(before);
 }
 
 TEST_F(ClassicGameTest, InstanceReadsAsNoneOnceItsLayerIsGone) {
