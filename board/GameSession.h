@@ -39,6 +39,8 @@ struct GameSession {
     void reset() { *this = GameSession{}; }
 
     ModeFlags& flags(GameMode mode);
+    /// The menu's flag of the mode (isPuzzleGame, isSurvivalGame).
+    bool& chosenFlag(GameMode mode);
     /// The modes whose flag the menu set, in menu order: one while a mode runs, none in the menu.
     std::vector<GameMode> playedModes() const;
     /// Records the mode the menu starts.

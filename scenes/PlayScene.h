@@ -7,6 +7,7 @@
 
 #include "board/ItemBrick.h"
 #include "board/ItemShapeGame.h"
+#include "board/LineClearing.h"
 #include "board/ManagerGame.h"
 #include "engine/core/Label.h"
 #include "engine/core/LayerColor.h"
@@ -126,6 +127,10 @@ class PlayScene : public eng::Layer {
     virtual int chooseRefillShape(bool urgent);
     /// A new tray finds no template that fits: true deals anyway from all templates.
     virtual bool dealWhenNothingFits() { return true; }
+    /// The points of a drop (the classic table: bricks placed, or 35 a line less 5).
+    virtual int pointsForMove(int lines, int placedBricks) const {
+        return board::movePoints(lines, placedBricks);
+    }
     /// The cells that count as filled when looking for full lines.
     virtual OccupancyGrid filledForLines() const { return occupancy_; }
     virtual int noMoreMoveFontSize() const { return 52; }

@@ -62,7 +62,7 @@ void PlayScene::handleEatScore(int placedBricks, std::vector<eng::Vec2> cells) {
             }
         }
     }
-    const int points = board::movePoints(lines, placedBricks);
+    const int points = pointsForMove(lines, placedBricks);
     // A score restored from a file edited by hand may sit near the top of int: it stops there.
     score_ =
         points > std::numeric_limits<int>::max() - score_ ? std::numeric_limits<int>::max() : score_ + points;
