@@ -26,10 +26,11 @@ HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 CHECK="$HERE/check_saves.py"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-RESUME_FRAMES=90       # the start button, the resumed save, the fade and a few moves
-FIRST_START_FRAMES=420 # the tutorial's three steps and the first moves of a classic game
+RESUME_FRAMES=90          # the start button, the resumed save, the fade and a few moves
+FIRST_START_SAVES=4       # the first start ends after the classic game's first saves...
+FIRST_START_SECONDS=300   # ...or at the latest after this long
 FULL_DISK_FRAMES=150
-RUN_TIMEOUT=60         # a run that hangs fails instead of blocking the test
+RUN_TIMEOUT=60            # a run that hangs fails instead of blocking the test
 
 run_game() {
     timeout -k 5 "$RUN_TIMEOUT" "$GAME_BINARY" --renderer=software --autoplay-pace=fast "$@"
@@ -89,15 +90,27 @@ record_failure() {
 }
 
 # The first start plays the tutorial, which takes longer than a killed run ever lives; it
-# runs to its end, and the kills then hit games in progress.
+# runs until the classic game after it has saved a few moves, and the kills then hit games in
+# progress. It ends on the game's own announcements, not after a number of frames or seconds,
+# so that a busy machine, whose slow frames a fixed budget was counted against, only makes it
+# take longer.
 first_start() {
-    run_game --data-dir "$DATA" --autoplay="$((CRASH_SEED * 1000))" --frames "$FIRST_START_FRAMES" \
-        >"$E2E_TEMP/first.out" 2>"$E2E_TEMP/game.err"
-    local status=$?
-    python3 "$CHECK" after-resume --data "$DATA" --log "$E2E_TEMP/first.out" --state "$STATE" \
+    local out="$E2E_TEMP/first.out" status pid deadline=$((SECONDS + FIRST_START_SECONDS))
+    "$GAME_BINARY" --renderer=software --autoplay-pace=fast --data-dir "$DATA" \
+        --autoplay="$((CRASH_SEED * 1000))" >"$out" 2>"$E2E_TEMP/game.err" &
+    pid=$!
+    while [ "$(grep -c '^save game_data_new.plist ' "$out")" -lt "$FIRST_START_SAVES" ] &&
+        kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+        sleep 0.1
+    done
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid"
+    status=$?
+    python3 "$CHECK" after-resume --data "$DATA" --log "$out" --state "$STATE" \
         --mode classic --status "$status" || record_failure 0 "the first start"
-    grep -q '^move .* tutorial ' "$E2E_TEMP/first.out" || record_failure 0 "the first start showed no tutorial"
-    grep -q '^save game_data_new.plist ' "$E2E_TEMP/first.out" || record_failure 0 "the first start saved no game"
+    grep -q '^move .* tutorial ' "$out" || record_failure 0 "the first start showed no tutorial"
+    grep -q '^save game_data_new.plist ' "$out" ||
+        record_failure 0 "the first start saved no game in $FIRST_START_SECONDS s (status $status): $(tail -n 3 "$out" | tr '\n' '|')"
 }
 
 run_kills() {
