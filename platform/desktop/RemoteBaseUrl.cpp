@@ -2,19 +2,17 @@
 
 #include <cstdio>
 
-#include "services/DownloadLinkImageGame.h"
-
 namespace tessellon::desktop {
 
-bool applyRemoteBaseUrl(const std::string& fromCommandLine) {
-    const std::string base =
-        fromCommandLine.empty() ? DownloadLinkImageGame::builtInBaseUrl() : fromCommandLine;
+bool applyRemoteBaseUrl(const std::string& fromCommandLine, const std::string& builtIn) {
+    const bool given = !fromCommandLine.empty();
+    const std::string& base = given ? fromCommandLine : builtIn;
     if (base.empty()) {
         DownloadLinkImageGame::setBaseUrl("");
         return false;
     }
     if (DownloadLinkImageGame::setBaseUrl(base)) return true;
-    std::fprintf(stderr, "tessellon: %s\n", kRefusedBaseUrlLine);
+    std::fprintf(stderr, "tessellon: %s\n", given ? kRefusedBaseUrlLine : kRefusedBuiltInBaseUrlLine);
     return false;
 }
 

@@ -26,7 +26,7 @@ TEST(RemoteBaseUrl, RefusedAddressesGiveOneLineAndNoSwitches) {
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(applyRemoteBaseUrl(c.given), !c.base.empty()) << c.given;
+        EXPECT_EQ(applyRemoteBaseUrl(c.given, ""), !c.base.empty()) << c.given;
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(DownloadLinkImageGame::baseUrl(), c.base) << c.given;
         EXPECT_EQ(err, c.base.empty() ? "tessellon: " + std::string(kRefusedBaseUrlLine) + "\n" : "")
@@ -34,9 +34,23 @@ TEST(RemoteBaseUrl, RefusedAddressesGiveOneLineAndNoSwitches) {
     }
     // Nothing given and nothing built in: no switches, and nothing to say.
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(applyRemoteBaseUrl(""));
+    EXPECT_FALSE(applyRemoteBaseUrl("", ""));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(DownloadLinkImageGame::baseUrl(), "");
+}
+
+TEST(RemoteBaseUrl, TheBuildsAddressServesUnlessTheCommandLineNamesOne) {
+    EXPECT_TRUE(applyRemoteBaseUrl("", "https://built.example.com/remote"));
+    EXPECT_EQ(DownloadLinkImageGame::baseUrl(), "https://built.example.com/remote");
+    EXPECT_TRUE(applyRemoteBaseUrl("https://given.example.com", "https://built.example.com/remote"));
+    EXPECT_EQ(DownloadLinkImageGame::baseUrl(), "https://given.example.com");
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(applyRemoteBaseUrl("", "http://built.example.com/remote"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tessellon: " + std::string(kRefusedBuiltInBaseUrlLine) + "\n");
+    EXPECT_EQ(DownloadLinkImageGame::baseUrl(), "");
+    DownloadLinkImageGame::setBaseUrl("");
 }
 
 }  // namespace
