@@ -68,9 +68,8 @@ void timeMoves(benchmark::State& state, bool untilOnDisk) {
     std::vector<double> ms;
     for (auto _ : state) {
         state.PauseTiming();
-        game.prepareSavedGame(GameMode::Classic, HeadlessGame::savedGame(kFourLines, {3, 0, 17}, 100));
-        game.startMode(GameMode::Classic);
-        const eng::Vec2 q = game.holdPieceOver(1, 0, 1);
+        const eng::Vec2 q = game.resumeHolding(GameMode::Classic,
+                                               HeadlessGame::savedGame(kFourLines, {3, 0, 17}, 100), 1, 0, 1);
         eng::FileWriteQueue::waitUntilIdle();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
@@ -126,9 +125,8 @@ void BM_FrameFourLineClear(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         state.PauseTiming();
-        game.prepareSavedGame(GameMode::Classic, HeadlessGame::savedGame(kFourLines, {3, 0, 17}, 100));
-        game.startMode(GameMode::Classic);
-        const eng::Vec2 q = game.holdPieceOver(1, 0, 1);
+        const eng::Vec2 q = game.resumeHolding(GameMode::Classic,
+                                               HeadlessGame::savedGame(kFourLines, {3, 0, 17}, 100), 1, 0, 1);
         state.ResumeTiming();
         // The clearing ripple and the floating points run for about 0.6 s.
         timeFrames(state, ms, 36, game, [&] { game.touchUp(q); });
@@ -145,9 +143,7 @@ void BM_FrameSurvivalExplosion(benchmark::State& state) {
         tessellon::SavedGame g = HeadlessGame::savedGame(kFourLines, {0, 0, 0}, 10);
         g.cells[tessellon::SavedGame::cellKey(9, 9)] = 101;  // a bomb about to explode
         g.cells[tessellon::SavedGame::cellKey(5, 7)] = 102;
-        game.prepareSavedGame(GameMode::Survival, g);
-        game.startMode(GameMode::Survival);
-        const eng::Vec2 q = game.holdPieceOver(1, 5, 6);  // a free cell: the drop fits
+        const eng::Vec2 q = game.resumeHolding(GameMode::Survival, g, 1, 5, 6);  // a free cell: the drop fits
         state.ResumeTiming();
         // The explosion, the sound and the 0.5 s shake, which moves the whole layer: its
         // backdrop picture is drawn anew in each of those frames.
@@ -178,9 +174,8 @@ void BM_FrameDragOverBusyBoard(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         state.PauseTiming();
-        game.prepareSavedGame(GameMode::Classic, HeadlessGame::savedGame(kFourLines, {18, 8, 17}, 100));
-        game.startMode(GameMode::Classic);
-        const eng::Vec2 q = game.holdPieceOver(1, 5, 6);
+        const eng::Vec2 q = game.resumeHolding(
+            GameMode::Classic, HeadlessGame::savedGame(kFourLines, {18, 8, 17}, 100), 1, 5, 6);
         state.ResumeTiming();
         for (int i = 0; i < 120; ++i) {
             const float t = static_cast<float>(i % 60) / 60.0f;

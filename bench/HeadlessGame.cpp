@@ -93,6 +93,13 @@ eng::Vec2 HeadlessGame::holdPieceOver(int slot, int column, int row) {
     return q;
 }
 
+eng::Vec2 HeadlessGame::resumeHolding(tessellon::GameMode mode, const tessellon::SavedGame& game, int slot,
+                                      int column, int row) {
+    prepareSavedGame(mode, game);
+    startMode(mode);
+    return holdPieceOver(slot, column, row);
+}
+
 tessellon::SavedGame HeadlessGame::savedGame(const char* const rowsFromTop[10], std::array<int, 3> slots,
                                              int score) {
     tessellon::SavedGame g;

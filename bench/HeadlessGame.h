@@ -36,6 +36,9 @@ class HeadlessGame {
     void touchUp(eng::Vec2 p);
     /// Picks the piece of a tray slot and holds it over the cell (the touch stays down).
     eng::Vec2 holdPieceOver(int slot, int column, int row);
+    /// Resumes the saved game in its mode and holds the slot's piece over the cell.
+    eng::Vec2 resumeHolding(tessellon::GameMode mode, const tessellon::SavedGame& game, int slot, int column,
+                            int row);
     static tessellon::SavedGame savedGame(const char* const rowsFromTop[10], std::array<int, 3> slots,
                                           int score);
 
