@@ -1,7 +1,5 @@
 #include "scenes/PlayModes.h"
 
-#include <cstring>
-
 #include "scenes/GameScene.h"
 #include "scenes/SurvivalScene.h"
 #include "services/GameKeys.h"
@@ -41,12 +39,6 @@ const PlayMode& playMode(GameMode mode) {
             return kSurvival;
     }
     return kClassic;
-}
-
-const PlayMode* playModeNamed(const char* name) {
-    for (GameMode mode : kGameModes)
-        if (name && std::strcmp(playMode(mode).name, name) == 0) return &playMode(mode);
-    return nullptr;
 }
 
 ModeStatus modeStatus(GameMode mode) {

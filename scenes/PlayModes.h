@@ -35,8 +35,6 @@ struct PlayMode {
 };
 
 const PlayMode& playMode(GameMode mode);
-/// The mode's row by its name; null for a name no mode has.
-const PlayMode* playModeNamed(const char* name);
 /// The state of the mode's play scene, read through its static accessors.
 ModeStatus modeStatus(GameMode mode);
 

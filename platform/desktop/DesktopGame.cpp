@@ -119,8 +119,7 @@ void installWindowFactory(const DesktopOptions& options, const RendererDecision&
 
 std::unique_ptr<Autoplay> makeAutoplay(const DesktopOptions& options) {
     if (!options.autoplaySeed) return nullptr;
-    const GameMode mode =
-        options.autoplayMode == AutoplayMode::Survival ? GameMode::Survival : GameMode::Classic;
+    const GameMode mode = options.autoplayMode;
     const Autoplay::Pace pace =
         options.autoplayPace == AutoplayPace::Fast ? Autoplay::Pace::Fast : Autoplay::Pace::Normal;
     return std::make_unique<Autoplay>(mode, *options.autoplaySeed, Autoplay::printToStdout, pace);

@@ -90,9 +90,10 @@ std::optional<std::uint32_t> seedNumber(std::string_view value) {
     return n;
 }
 
+// The modes' names as the game's table of modes gives them; this reader links without the game.
 std::optional<AutoplayMode> autoplayModeNamed(std::string_view value) {
-    if (value == "classic") return AutoplayMode::Classic;
-    if (value == "survival") return AutoplayMode::Survival;
+    if (value == "classic") return GameMode::Classic;
+    if (value == "survival") return GameMode::Survival;
     return std::nullopt;
 }
 

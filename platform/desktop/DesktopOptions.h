@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "board/GameSession.h"
+
 namespace tessellon::desktop {
 
 /// Which kind of SDL renderer draws the window.
@@ -14,8 +16,8 @@ enum class RendererChoice {
     Accelerated,  // SDL's OpenGL renderer, whatever rasterises it
 };
 
-/// Which game the --autoplay bot plays.
-enum class AutoplayMode { Classic, Survival };
+/// Which game the --autoplay bot plays: a mode of the game, by its name.
+using AutoplayMode = GameMode;
 
 /// How fast the --autoplay bot plays: normal, for a person to watch, or fast, for tests.
 enum class AutoplayPace { Normal, Fast };
