@@ -4,16 +4,28 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/web/FrameDifference.h"
 
 // clang-format off
-EM_JS(void, tessellon_canvas_put, (const char* selector, const void* pixels, int width, int height), {
+EM_JS(void, tessellon_canvas_put, (const char* selector, const void* pixels, int width, int height,
+                                   int x, int y, int w, int h), {
     const canvas = document.querySelector(UTF8ToString(selector));
     if (!canvas) return;
-    if (canvas.width !== width) canvas.width = width;
-    if (canvas.height !== height) canvas.height = height;
+    if (canvas.width !== width || canvas.height !== height) {
+        // A canvas given a new size is blank: the whole frame goes onto it.
+        canvas.width = width;
+        canvas.height = height;
+        x = 0;
+        y = 0;
+        w = width;
+        h = height;
+    }
     const context = canvas.getContext('2d', {alpha: false});
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    context.putImageData(new ImageData(bytes, width, height), 0, 0);
+    context.putImageData(new ImageData(bytes, width, height), 0, 0, x, y, w, h);
     if (Module.firstFrameAt === undefined) Module.firstFrameAt = performance.now();
 });
 // clang-format on
@@ -24,6 +36,8 @@ namespace {
 constexpr int kMaxSide = 4096;  // a backing store beyond this is drawn smaller and stretched
 }
 
+/// Draws with the engine's software renderer into the view's picture and copies onto the canvas
+/// only the part that changed since the last frame it copied.
 class CanvasView::CanvasRenderer : public eng::SdlRenderer {
   public:
     CanvasRenderer(SDL_Surface* surface, const std::string& selector)
@@ -31,12 +45,28 @@ class CanvasView::CanvasRenderer : public eng::SdlRenderer {
 
     void present() override {
         eng::SdlRenderer::present();
-        tessellon_canvas_put(selector_.c_str(), surface_->pixels, surface_->w, surface_->h);
+        const int w = surface_->w, h = surface_->h, pitch = surface_->pitch / 4;
+        const auto* now = static_cast<const std::uint32_t*>(surface_->pixels);
+        const std::size_t pixels = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h);
+        PixelRect changed{0, 0, w, h};
+        if (shown_.size() == pixels)
+            changed = changedRegion(shown_.data(), now, w, h, pitch);
+        else
+            shown_.assign(pixels, 0);
+        if (changed.empty()) return;
+        tessellon_canvas_put(selector_.c_str(), now, w, h, changed.x, changed.y, changed.width,
+                             changed.height);
+        for (int y = changed.y; y < changed.y + changed.height; ++y) {
+            const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) +
+                                      static_cast<std::size_t>(changed.x);
+            std::copy_n(now + start, changed.width, shown_.begin() + static_cast<std::ptrdiff_t>(start));
+        }
     }
 
   private:
     SDL_Surface* surface_;  // owned by the view
     const std::string& selector_;
+    std::vector<std::uint32_t> shown_;  // what the canvas holds
 };
 
 eng::RefPtr<CanvasView> CanvasView::create(std::string name, std::string canvasSelector, int width,

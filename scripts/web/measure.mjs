@@ -2,7 +2,8 @@
 // the transfer size, the time from navigation to the first drawn frame (cold and warm, median
 // of 7), the CPU of the browser's processes on the idle menu and while a piece is dragged, and
 // the frame time of the heaviest screens inside the page.
-//   node scripts/web/measure.mjs        (after scripts/web/build.sh; prints a Markdown report)
+//   node scripts/web/measure.mjs [size] [first-frame] [cpu] [frames]
+// (after scripts/web/build.sh; prints a Markdown report of the parts named, or of all)
 import {execFileSync} from 'node:child_process';
 import {readFileSync, readdirSync, statSync} from 'node:fs';
 import path from 'node:path';
@@ -194,11 +195,15 @@ async function heavyScreens(url) {
   return results;
 }
 
+const wanted = process.argv.slice(2);
+const part = (name) => wanted.length === 0 || wanted.includes(name);
+
 async function main() {
   const server = await h.serve(h.dist);
   const floor = await h.serve(bare);
   const out = [];
   try {
+    if (part('size')) {
     out.push('### Transfer size (gzip -9)', '', '| File | Bytes | gzip -9 |', '|---|---:|---:|');
     const files = transferSizes(h.dist);
     for (const f of files) out.push(`| ${f.name} | ${f.raw} | ${f.gzip} |`);
@@ -206,7 +211,9 @@ async function main() {
     const bareSum = transferSizes(bare).reduce((a, f) => a + f.gzip, 0);
     out.push(`| **the game, in all** | ${files.reduce((a, f) => a + f.raw, 0)} | **${sum}** (${kb(sum)} KB) |`);
     out.push(`| the bare SDL page, in all | | ${bareSum} (${kb(bareSum)} KB) |`, '');
+    }
 
+    if (part('first-frame')) {
     out.push('### Navigation to the first drawn frame (median of 7, ms)', '', '| Page | cold | warm |', '|---|---:|---:|');
     for (const [name, url] of [['the game', server.url], ['the bare SDL page', `${floor.url}bare.html`]]) {
       const cold = await firstFrame(url, {warm: false});
@@ -214,7 +221,9 @@ async function main() {
       out.push(`| ${name} | ${median(cold).toFixed(0)} | ${median(warm).toFixed(0)} |`);
     }
     out.push('');
+    }
 
+    if (part('cpu')) {
     out.push(`### CPU of the browser's processes (% of one core, over ${CPU_SECONDS} s)`, '', '| What | CPU |', '|---|---:|');
     const browser = await h.launchBrowser();
     try {
@@ -239,11 +248,14 @@ async function main() {
       await browser.close();
     }
     out.push('');
+    }
 
+    if (part('frames')) {
     out.push('### Frame time inside the page (update, draw and copy to the canvas, ms)', '',
              '| Screen | frames | median | p99 | max |', '|---|---:|---:|---:|---:|');
     for (const [name, times] of Object.entries(await heavyScreens(server.url))) {
       out.push(`| ${name} | ${times.length} | ${median(times).toFixed(2)} | ${percentile(times, 99).toFixed(2)} | ${Math.max(...times).toFixed(2)} |`);
+    }
     }
   } finally {
     server.close();
