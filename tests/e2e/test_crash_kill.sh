@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
 # Crash safety of the player's files against the real game process, without an X server.
 #
-# The game plays by itself (--autoplay at the fast pace) on one data directory and is killed
-# with SIGKILL over and over, classic games first, then survival games: every second
-# kill at a random moment (0.05 to 1.5 s after the start), the others just after a save announcement, so that kills
+# The game plays by itself (--autoplay at the fast pace) on one data directory and is killed with
+# SIGKILL over and over, classic games first, then survival games: every second kill at a random
+# moment (0.05 to 1.5 s after the start), the others just after a save announcement, so that kills
 # also land inside writes. After every kill check_saves.py checks that every file is a whole
-# property list, that each saved game holds the state before or after the move in progress
-# (the game announces the hash of each saved game right before writing it) or was not
-# touched, and that no setting was lost or went back. Then a clean run of a few frames resumes
-# the mode, and its first save must write back exactly the game it found. Last comes a real
-# full disk: a 64 KiB tmpfs in a private mount namespace, filled up, on which the game must
-# keep playing, lose no file and leave nothing behind; it is skipped, with a note, where
-# namespaces are not allowed.
+# property list, that each saved game holds the state before or after the move in progress (the
+# game announces the hash of each saved game right before writing it) or was not touched, and that
+# no setting was lost or went back. Then a clean run of a few frames resumes the mode, and its
+# first save must write back exactly the game it found. Last comes a real full disk: a 64 KiB
+# tmpfs in a private mount namespace, filled up, on which the game must keep playing, lose no file
+# and leave nothing behind; it is skipped, with a note, where namespaces are not allowed.
 #
 #   bash test_crash_kill.sh PATH-TO-TESSELLON
 #
@@ -40,8 +39,8 @@ run_game() {
 kill_after_delay() {
     local i="$1" mode="$2" seed="$3" pid status
     when="$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.05 + 1.45 * r / 32767 }') s"
-    "$GAME_BINARY" --renderer=software --autoplay-pace=fast --data-dir "$DATA" --autoplay="$seed" --autoplay-mode "$mode" \
-        >"$E2E_TEMP/run.out" 2>"$E2E_TEMP/game.err" &
+    "$GAME_BINARY" --renderer=software --autoplay-pace=fast --data-dir "$DATA" --autoplay="$seed" \
+        --autoplay-mode "$mode" >"$E2E_TEMP/run.out" 2>"$E2E_TEMP/game.err" &
     pid=$!
     sleep "${when% s}"
     kill -KILL "$pid" 2>/dev/null
@@ -57,7 +56,8 @@ kill_at_save() {
     local i="$1" mode="$2" seed="$3" save=$((1 + RANDOM % 4))
     when="at save $save"
     python3 "$CHECK" kill-at-save --log "$E2E_TEMP/run.out" --save "$save" --jitter-ms 3 --seed "$seed" -- \
-        "$GAME_BINARY" --renderer=software --autoplay-pace=fast --data-dir "$DATA" --autoplay="$seed" --autoplay-mode "$mode" ||
+        "$GAME_BINARY" --renderer=software --autoplay-pace=fast --data-dir "$DATA" --autoplay="$seed" \
+        --autoplay-mode "$mode" ||
         record_failure "$i" "the $mode game did not live until its kill"
     mv -f "$E2E_TEMP/run.out.err" "$E2E_TEMP/game.err"
 }
@@ -109,8 +109,8 @@ first_start() {
     python3 "$CHECK" after-resume --data "$DATA" --log "$out" --state "$STATE" \
         --mode classic --status "$status" || record_failure 0 "the first start"
     grep -q '^move .* tutorial ' "$out" || record_failure 0 "the first start showed no tutorial"
-    grep -q '^save game_data_new.plist ' "$out" ||
-        record_failure 0 "the first start saved no game in $FIRST_START_SECONDS s (status $status): $(tail -n 3 "$out" | tr '\n' '|')"
+    grep -q '^save game_data_new.plist ' "$out" || record_failure 0 \
+        "the first start saved no game in $FIRST_START_SECONDS s (status $status): $(tail -n 3 "$out" | tr '\n' '|')"
 }
 
 run_kills() {
