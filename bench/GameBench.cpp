@@ -120,36 +120,33 @@ void BM_MoveSaveAtomicWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveSaveAtomicWrite)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
-void BM_FrameFourLineClear(benchmark::State& state) {
+// The frames after the drop of slot 1's piece on the cell, from the resumed game, each iteration.
+void timeFramesAfterDrop(benchmark::State& state, GameMode mode, const tessellon::SavedGame& saved,
+                         int column, int row, int frames) {
     HeadlessGame game;
     std::vector<double> ms;
     for (auto _ : state) {
         state.PauseTiming();
-        const eng::Vec2 q = game.resumeHolding(GameMode::Classic,
-                                               HeadlessGame::savedGame(kFourLines, {3, 0, 17}, 100), 1, 0, 1);
+        const eng::Vec2 q = game.resumeHolding(mode, saved, 1, column, row);
         state.ResumeTiming();
-        // The clearing ripple and the floating points run for about 0.6 s.
-        timeFrames(state, ms, 36, game, [&] { game.touchUp(q); });
+        timeFrames(state, ms, frames, game, [&] { game.touchUp(q); });
     }
     reportPercentiles(state, ms);
+}
+
+void BM_FrameFourLineClear(benchmark::State& state) {
+    // The clearing ripple and the floating points run for about 0.6 s.
+    timeFramesAfterDrop(state, GameMode::Classic, HeadlessGame::savedGame(kFourLines, {3, 0, 17}, 100), 0, 1,
+                        36);
 }
 BENCHMARK(BM_FrameFourLineClear)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_FrameSurvivalExplosion(benchmark::State& state) {
-    HeadlessGame game;
-    std::vector<double> ms;
-    for (auto _ : state) {
-        state.PauseTiming();
-        tessellon::SavedGame g = HeadlessGame::savedGame(kFourLines, {0, 0, 0}, 10);
-        g.cells[tessellon::SavedGame::cellKey(9, 9)] = 101;  // a bomb about to explode
-        g.cells[tessellon::SavedGame::cellKey(5, 7)] = 102;
-        const eng::Vec2 q = game.resumeHolding(GameMode::Survival, g, 1, 5, 6);  // a free cell: the drop fits
-        state.ResumeTiming();
-        // The explosion, the sound and the 0.5 s shake, which moves the whole layer: its
-        // backdrop picture is drawn anew in each of those frames.
-        timeFrames(state, ms, 60, game, [&] { game.touchUp(q); });
-    }
-    reportPercentiles(state, ms);
+    tessellon::SavedGame g = HeadlessGame::savedGame(kFourLines, {0, 0, 0}, 10);
+    g.cells[tessellon::SavedGame::cellKey(9, 9)] = 101;  // a bomb about to explode
+    g.cells[tessellon::SavedGame::cellKey(5, 7)] = 102;
+    // A drop on a free cell, then the explosion, the sound and the 0.5 s shake of the whole layer.
+    timeFramesAfterDrop(state, GameMode::Survival, g, 5, 6, 60);
 }
 BENCHMARK(BM_FrameSurvivalExplosion)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* kFont = "fonts/UTM Colossalis.ttf";
 constexpr float kFontSize = 30;
-constexpr float kPanelSide = 390;
 constexpr eng::Vec2 kViewButtonPosition{397, 758};
 constexpr float kViewButtonGlobalZ = 100;
 constexpr float kNewGameY = -48;
@@ -73,11 +72,7 @@ void PopupLayer::initGameOver(bool noView) {
     title->setScale(1.1f);
     container_->addChild(title, 2);
 
-    auto panel = eng::Sprite::createWithFile("bg_popup_main.png");
-    panel->setPosition(0, -20);
-    const eng::Size size = panel->getContentSize();
-    if (size.x > 0 && size.y > 0) panel->setScale(kPanelSide / size.x, kPanelSide / size.y);
-    container_->addChild(panel);
+    addMainPanel({0, -20});
 
     auto scorePanel = eng::Sprite::createWithSpriteFrameName("container_score_popup.png");
     scorePanel->setPosition(0, 72);

@@ -71,6 +71,15 @@ void PopupLayer::addContainer(float scale) {
     addChild(container_);
 }
 
+void PopupLayer::addMainPanel(eng::Vec2 position) {
+    constexpr float kPanelSide = 390;
+    auto panel = eng::Sprite::createWithFile("bg_popup_main.png");
+    panel->setPosition(position);
+    const eng::Size size = panel->getContentSize();
+    if (size.x > 0 && size.y > 0) panel->setScale(kPanelSide / size.x, kPanelSide / size.y);
+    container_->addChild(panel);
+}
+
 void PopupLayer::growIn(double seconds) {
     container_->runAction(eng::EaseElasticOut::create(eng::ScaleTo::create(seconds, 1.0f), kGrowInPeriod));
 }

@@ -66,6 +66,8 @@ class PopupLayer : public eng::Node {
     eng::RefPtr<eng::LayerColor> addDimLayer();
     void addContainer(float scale);
     void growIn(double seconds);
+    /// The pause and game-over popups' panel picture, stretched to 390 × 390 units.
+    void addMainPanel(eng::Vec2 position);
     void addButton(const char* frame, eng::Vec2 position, float normalScale, float touchScale,
                    void (PopupLayer::*callback)());
     void addSoundSwitch(eng::Vec2 position, float normalScale, float touchScale);

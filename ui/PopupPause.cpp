@@ -8,7 +8,6 @@ namespace tessellon {
 
 namespace {
 
-constexpr float kPanelSide = 390;
 constexpr float kSmallButtonRowY = -130;
 
 }  // namespace
@@ -16,10 +15,7 @@ constexpr float kSmallButtonRowY = -130;
 void PopupLayer::initPauseGame() {
     initCommonFrame();
 
-    auto panel = eng::Sprite::createWithFile("bg_popup_main.png");
-    const eng::Size size = panel->getContentSize();
-    if (size.x > 0 && size.y > 0) panel->setScale(kPanelSide / size.x, kPanelSide / size.y);
-    container_->addChild(panel);
+    addMainPanel({0, 0});
 
     auto title = eng::Sprite::createWithSpriteFrameName("title_pause_popup.png");
     title->setPosition(0, 190);
