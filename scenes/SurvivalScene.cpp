@@ -2,42 +2,20 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/settings/Settings.h"
-#include "scenes/SceneInstance.h"
 #include "services/GameKeys.h"
 #include "ui/FShake.h"
 
 namespace tessellon {
 
-eng::WeakPtr<SurvivalScene> SurvivalScene::instance;
-
 namespace {
-SceneInstance<SurvivalScene>& holder() {
-    static SceneInstance<SurvivalScene> h;
-    return h;
-}
 constexpr int kPooledZ = 10;
 constexpr int kGrownZ = 9;
 constexpr int kBombBase = 100;
 const eng::Vec2 kParked{-1000, -1000};
 }  // namespace
 
-SurvivalScene::SurvivalScene() : PlayScene(GameMode::Survival) {}
-
 eng::RefPtr<SurvivalScene> SurvivalScene::createSurvivalScene() {
     return eng::RefPtr<SurvivalScene>(new SurvivalScene);
-}
-
-SurvivalScene* SurvivalScene::getInstance() {
-    return holder().get(instance, [] { return createSurvivalScene(); });
-}
-
-void SurvivalScene::clearInstance() {
-    holder().clear(instance);
-    isGameOver = false;
-}
-
-eng::RefPtr<eng::Scene> SurvivalScene::createScene() {
-    return holder().createScene(getInstance());
 }
 
 void SurvivalScene::initArrBomber() {

@@ -3,24 +3,16 @@
 #include <vector>
 
 #include "board/BomberBlock.h"
-#include "scenes/PlayScene.h"
+#include "scenes/ModeScene.h"
 
 namespace tessellon {
 
 /// The play scene of the survival mode: the classic rules plus bombs. Every fifth move turns a
 /// random ordinary brick into a bomb of 9; every move counts every bomb down; a bomb at 0 ends
 /// the game; while a bomb has 4 or fewer moves left, new pieces come from a short list.
-class SurvivalScene : public PlayScene {
+class SurvivalScene : public ModeScene<SurvivalScene, GameMode::Survival> {
   public:
-    static eng::RefPtr<eng::Scene> createScene();
     static eng::RefPtr<SurvivalScene> createSurvivalScene();
-    static SurvivalScene* getInstance();
-    static void clearInstance();
-    static SurvivalScene* peekInstance() { return instance.get(); }
-
-    /// The mode's flags, held by the game session.
-    static inline bool& isGamePlaying = GameSession::current().survival.isGamePlaying;
-    static inline bool& isGameOver = GameSession::current().survival.isGameOver;
 
     static constexpr int kPoolSize = 10;
     static constexpr int kMovesPerBomb = 5;
@@ -40,9 +32,7 @@ class SurvivalScene : public PlayScene {
     bool getIsBombExploded() const { return isBombExploded_; }
 
   protected:
-    SurvivalScene();
-    bool& gameOverFlag() override { return isGameOver; }
-    bool& gamePlayingFlag() override { return isGamePlaying; }
+    SurvivalScene() = default;
 
     void onBackgroundAdded() override { initArrBomber(); }
     void afterPiecePlaced() override;
@@ -57,7 +47,8 @@ class SurvivalScene : public PlayScene {
     bool isValidStoredCell(int value) const override;
 
   private:
-    static eng::WeakPtr<SurvivalScene> instance;
+    friend class ModeScene<SurvivalScene, GameMode::Survival>;
+    static eng::RefPtr<SurvivalScene> createLayer() { return createSurvivalScene(); }
 
     std::vector<eng::RefPtr<BomberBlock>> pool_;  // also children of the scene
     std::vector<int> preferred_;
