@@ -73,8 +73,7 @@ void redrawNow() {
 
 }  // namespace
 
-void startWebGame(const WebOptions& options) {
-    (void)options;
+void startWebGame() {
     game = new RunningGame();  // lives as long as the page
     eng::FileUtils::setWriteCompletedHook([](const std::filesystem::path&) { WebStorage::requestSync(); });
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "engine/files/FileUtils.h"
@@ -13,9 +14,9 @@
 // "--remote-base-url URL" (already checked there; checked again here).
 int main(int argc, char** argv) {
     using namespace tessellon::web;
-    static WebOptions options;
+    std::string remoteBaseUrl;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::string_view(argv[i]) == "--remote-base-url") options.remoteBaseUrl = argv[i + 1];
+        if (std::string_view(argv[i]) == "--remote-base-url") remoteBaseUrl = argv[i + 1];
     }
     eng::FileUtils::setResourceDirs({"/resources"});
     eng::FileUtils::setWritableDir(WebStorage::kWritableDir);
@@ -23,14 +24,14 @@ int main(int argc, char** argv) {
     // Lives as long as the page; the bridge only points at it.
     static WebPlatformSide platformSide;
     tessellon::MessageBridge::shared().setReceiver(&platformSide);
-    if (!options.remoteBaseUrl.empty()) {
-        if (tessellon::remote_url::isAllowedBaseUrl(options.remoteBaseUrl))
-            tessellon::DownloadLinkImageGame::setBaseUrl(options.remoteBaseUrl);
+    if (!remoteBaseUrl.empty()) {
+        if (tessellon::remote_url::isAllowedBaseUrl(remoteBaseUrl))
+            tessellon::DownloadLinkImageGame::setBaseUrl(remoteBaseUrl);
         else
             std::fputs("remote base URL: only https URLs, or http on a loopback address\n", stderr);
     }
 
     // The first scene reads the saved games: it is built only once they are loaded.
-    WebStorage::mountAndLoad([] { startWebGame(options); });
+    WebStorage::mountAndLoad([] { startWebGame(); });
     return 0;
 }
