@@ -9,7 +9,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-cache_root="${TESSELLON_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tessellon/web-deps}"
+cache_root="${TESSELLON_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/tessellon/web-deps}"
 jobs="${TESSELLON_WEB_DEPS_JOBS:-$(nproc)}"
 
 # Source package, and the installed desktop package whose source version is built.
