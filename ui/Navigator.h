@@ -6,8 +6,9 @@
 namespace tessellon {
 
 /// The one seam through which screens lead to each other: the menu starts the play scenes,
-/// popups start new games or go home, a remote answer forces the update screen. Screens call
-/// it; its one implementation (in app/) is the only code that knows every scene.
+/// popups start new games or go home, the application answers the remote update switch with
+/// the update screen. Screens call it; its one implementation (in app/) is the only code that
+/// knows every scene.
 /// Every scene change here goes through the engine, so it takes effect at the next frame.
 class Navigator {
   public:
