@@ -14,6 +14,7 @@ PlistDict DictionaryFile::read(const std::filesystem::path& p) {
 }
 
 DictionaryFile::Contents DictionaryFile::readContents(const std::filesystem::path& p) {
+    FileWriteQueue::waitUntilWritten(p);  // whether it is there, too, as the queued writes leave it
     std::error_code error;
     const bool there =
         std::filesystem::symlink_status(p, error).type() != std::filesystem::file_type::not_found;
