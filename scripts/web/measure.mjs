@@ -236,6 +236,8 @@ async function main() {
       await barePage.goto(`${floor.url}bare.html`);
       await h.sleep(1000);
       out.push(`| the bare SDL page presenting every frame | ${(await cpuPercent(browser, () => h.sleep(CPU_SECONDS * 1000))).toFixed(1)} % |`);
+      // The same stream of mouse moves as the game's drag below: what the input alone costs.
+      out.push(`| the bare SDL page, the same mouse moves as the drag | ${(await cpuPercent(browser, () => holdAPieceAndDrag(barePage, CPU_SECONDS))).toFixed(1)} % |`);
       await barePage.close();
       const page = await h.openGame(browser, server.url);
       await h.sleep(1500);

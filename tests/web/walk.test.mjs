@@ -80,13 +80,17 @@ test('the first start draws the menu as the desktop does', async () => {
   assert.equal(await page.title(), 'Tessellon');
 });
 
-test('without a store page the heart button shows a notice', async () => {
+const audioState = () => page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'closed');
+
+test('without a store page the heart button shows a notice; the first click opens the sound device', async () => {
+  assert.equal(await audioState(), 'closed', 'no sound device before a gesture');
   await h.clickDesign(page, ...MENU_RATE);
   await page.waitForSelector('#dialog[open]');
   const text = await page.$eval('#dialog-text', (e) => e.textContent);
   assert.equal(text, 'Thank you! Rating opens once a store page is set.');
   await page.keyboard.press('Enter');  // the dialog's button has the focus
   await page.waitForSelector('#dialog:not([open])');
+  assert.equal(await audioState(), 'running', 'the click opened the sound device');
 });
 
 test('the tutorial plays its three steps by mouse and leads into a classic game', async () => {
