@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GameApplication.h"
@@ -12,6 +15,7 @@
 #include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/settings/Settings.h"
 #include "support/GameFixture.h"
 #include "support/PlayFixture.h"
 #include "ui/MenuScene.h"
@@ -68,6 +72,21 @@ TEST_F(StartupTest, BackgroundFreezesEverythingAndForegroundResumes) {
     EXPECT_GT(node->getPositionX(), x);
     advance(1.0);
     EXPECT_FLOAT_EQ(node->getPositionX(), 100.0f);
+}
+
+// The app may be stopped for good in the background: a save still queued is written first.
+TEST_F(StartupTest, GoingToTheBackgroundWaitsForTheQueuedWrites) {
+    std::atomic<bool> written{false};
+    eng::FileUtils::setWriteCompletedHook([&](const std::filesystem::path&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a slow storage
+        written = true;
+    });
+    eng::Settings::shared().setInteger("COUNT_PLAY_GAME_NEW", 1);
+    eng::Settings::shared().flush();
+    currentApplication()->applicationDidEnterBackground();
+    EXPECT_TRUE(written);
+    eng::FileUtils::setWriteCompletedHook(nullptr);
+    currentApplication()->applicationWillEnterForeground();
 }
 
 }  // namespace
