@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Tessellon needs.
+# Installs every Debian package that building, running and testing Tessellon needs; given
+# package names, installs those instead (scripts/web/setup.sh does so for the web build).
 # Idempotent: packages already present are left as they are. Needs root or sudo.
 set -euo pipefail
 
-packages=(
+packages=("$@")
+[ ${#packages[@]} -gt 0 ] || packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libtinyxml2-dev nlohmann-json3-dev libcurl4-openssl-dev libstb-dev

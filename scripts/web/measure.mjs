@@ -110,21 +110,6 @@ async function holdAPieceAndDrag(page, seconds) {
   await page.mouse.up();
 }
 
-async function startFrom(page, files) {
-  await page.evaluate((folder, given) => new Promise((resolve, reject) => {
-    try {
-      window.Module.FS.mkdir(folder);
-    } catch (e) {
-      // there already
-    }
-    for (const [name, text] of Object.entries(given)) window.Module.FS.writeFile(name, text);
-    window.Module.FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
-  }), h.DATA, files);
-  await page.reload({waitUntil: 'load'});
-  await h.waitForGame(page);
-  await h.sleep(800);
-}
-
 async function frameTimes(page, during) {
   await page.evaluate(() => {
     window.Module.frameTimes = [];
@@ -137,10 +122,7 @@ async function frameTimes(page, during) {
   return times;
 }
 
-const settingsDone = '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n' +
-  '\t<key>IS_FIRT_PLAY_GAME_NEW_WOO8</key>\n\t<integer>6</integer>\n' +
-  '\t<key>IS_SAVE_GAME_PUZZLE</key>\n\t<integer>1</integer>\n' +
-  '\t<key>IS_SAVE_GAME_SURVIVAL</key>\n\t<integer>1</integer>\n</dict>\n</plist>\n';
+const settingsDone = h.plistOfIntegers({IS_FIRT_PLAY_GAME_NEW_WOO8: 6, IS_SAVE_GAME_PUZZLE: 1, IS_SAVE_GAME_SURVIVAL: 1});
 
 async function heavyScreens(url) {
   const browser = await h.launchBrowser();
@@ -162,7 +144,7 @@ async function heavyScreens(url) {
     const saved = await h.readFile(page, h.FILES.classic);
     const rigged = h.toTempFile('', 'rigged.plist');
     execFileSync('python3', [h.planner, 'rig', h.toTempFile(saved), rigged], {stdio: 'pipe'});
-    await startFrom(page, {[h.FILES.settings]: settingsDone, [h.FILES.classic]: readFileSync(rigged, 'utf8')});
+    await h.startFrom(page, {[h.FILES.settings]: settingsDone, [h.FILES.classic]: readFileSync(rigged, 'utf8')});
     await h.clickDesign(page, 240, 430);
     await h.sleep(900);
     const clearing = h.plan('plan', rigged);
@@ -181,7 +163,7 @@ async function heavyScreens(url) {
     await h.sleep(800);
     const survival = await h.readFile(page, h.FILES.survival);
     const withBomb = survival.replace(/(<key>key_item_tilefield_new\d+<\/key>\s*<integer>)[1-6](<\/integer>)/, '$1101$2');
-    await startFrom(page, {[h.FILES.settings]: settingsDone, [h.FILES.survival]: withBomb});
+    await h.startFrom(page, {[h.FILES.settings]: settingsDone, [h.FILES.survival]: withBomb});
     await h.clickDesign(page, 240, 310);
     await h.sleep(900);
     const move = h.plan('plan', h.toTempFile(withBomb));
@@ -242,7 +224,7 @@ async function main() {
       const page = await h.openGame(browser, server.url);
       await h.sleep(1500);
       out.push(`| the game, idle menu | ${(await cpuPercent(browser, () => h.sleep(CPU_SECONDS * 1000))).toFixed(1)} % |`);
-      await startFrom(page, {[h.FILES.settings]: settingsDone});
+      await h.startFrom(page, {[h.FILES.settings]: settingsDone});
       await h.clickDesign(page, 240, 430);
       await h.sleep(1500);
       out.push(`| the game, a piece dragged without pause | ${(await cpuPercent(browser, () => holdAPieceAndDrag(page, CPU_SECONDS))).toFixed(1)} % |`);

@@ -14,41 +14,9 @@ const PAUSE_HOME = [150, 270];
 const UPDATE_BUTTON = [240, 333];
 const STORE = 'https://store.invalid/tessellon';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await h.serve(h.dist);
-  browser = await h.launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-function plist(entries) {
-  const body = Object.entries(entries).map(([key, value]) => `\t<key>${key}</key>\n\t<integer>${value}</integer>\n`);
-  return '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n' + body.join('') +
-    '</dict>\n</plist>\n';
-}
-
-// Puts files into the page's writable folder and its browser storage, then reloads the page so
-// that the game starts from them, as it would after an earlier visit.
-async function startFrom(page, files) {
-  await page.evaluate((folder, given) => new Promise((resolve, reject) => {
-    try {
-      window.Module.FS.mkdir(folder);
-    } catch (e) {
-      // there already
-    }
-    for (const [name, text] of Object.entries(given)) window.Module.FS.writeFile(name, text);
-    window.Module.FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
-  }), h.DATA, files);
-  await page.reload({waitUntil: 'load'});
-  await h.waitForGame(page);
-  await h.sleep(800);
-}
+const session = h.useServedGame({before, after});
+const plist = h.plistOfIntegers;
+const startFrom = h.startFrom;
 
 async function playAndGoHome(page) {
   await h.clickDesign(page, ...MENU_CLASSIC);
@@ -71,7 +39,7 @@ async function answerRating(page, label) {
 }
 
 test('the rating dialog: "Not now" keeps it due, "Remind me later" counts again, "Rate now" opens the store', async () => {
-  const page = await h.openGame(browser, `${server.url}?store=${encodeURIComponent(STORE)}`);
+  const page = await h.openGame(session.browser, `${session.url}?store=${encodeURIComponent(STORE)}`);
   await startFrom(page, {[h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6, COUNT_PLAY_GAME_NEW: 4})});
 
   await playAndGoHome(page);
@@ -91,7 +59,7 @@ test('the rating dialog: "Not now" keeps it due, "Remind me later" counts again,
     assert.equal(await page.$('#dialog[open]'), null, `no request after start ${start}`);
   }
   await playAndGoHome(page);
-  const storeTab = browser.waitForTarget((t) => t.url().startsWith(STORE), {timeout: 5000});
+  const storeTab = session.browser.waitForTarget((t) => t.url().startsWith(STORE), {timeout: 5000});
   await answerRating(page, 'Rate now');
   await storeTab;
   settings = await h.readFile(page, h.FILES.settings);
@@ -123,11 +91,11 @@ test('the remote switches from a loopback server: the update screen, and its lin
   files['/LinkGame.txt'] = `${link}\r\n`;  // as an editor saves it
 
   try {
-    const page = await h.openGame(browser, `${server.url}?remote=${encodeURIComponent(base)}`);
+    const page = await h.openGame(session.browser, `${session.url}?remote=${encodeURIComponent(base)}`);
     await h.sleep(1000);
     const shot = await h.shot(page, 'case-update-screen');
     assert.equal(h.isUniform(shot), false);
-    const tab = browser.waitForTarget((t) => t.url() === link, {timeout: 5000});
+    const tab = session.browser.waitForTarget((t) => t.url() === link, {timeout: 5000});
     await h.clickDesign(page, ...UPDATE_BUTTON);
     await tab;
     const sent = (await h.bridgeLog(page)).map((t) => JSON.parse(t)).find((m) => m.calling_method_name === 'moreGame');
@@ -139,7 +107,7 @@ test('the remote switches from a loopback server: the update screen, and its lin
 });
 
 test('a damaged saved game in browser storage gives a new game', async () => {
-  const page = await h.openGame(browser, server.url);
+  const page = await h.openGame(session.browser, session.url);
   await startFrom(page, {
     [h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6, IS_SAVE_GAME_PUZZLE: 1}),
     [h.FILES.classic]: '<?xml version="1.0"?><plist version="1.0"><dict><key>KEY_SAVE_SCORE_GAME_NEW</key><int',
@@ -154,9 +122,9 @@ test('a damaged saved game in browser storage gives a new game', async () => {
 });
 
 test('a high-density screen is drawn at its pixel ratio, and a resize draws again at once', async () => {
-  const page = await browser.newPage();
+  const page = await session.browser.newPage();
   await page.setViewport({width: 500, height: 600, deviceScaleFactor: 2});
-  await page.goto(server.url, {waitUntil: 'load'});
+  await page.goto(session.url, {waitUntil: 'load'});
   await h.waitForGame(page);
   await h.sleep(1000);
   const size = () => page.evaluate(() => {
@@ -177,7 +145,7 @@ test('a high-density screen is drawn at its pixel ratio, and a resize draws agai
 });
 
 test('a hidden page stops the game and ends the held touch; shown again, it plays on', async () => {
-  const page = await h.openGame(browser, server.url);
+  const page = await h.openGame(session.browser, session.url);
   await startFrom(page, {[h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6})});
   await h.clickDesign(page, ...MENU_CLASSIC);
   await h.sleep(900);
@@ -189,7 +157,7 @@ test('a hidden page stops the game and ends the held touch; shown again, it play
   await page.mouse.move(via.x, via.y, {steps: 5});
   await page.mouse.move(away.x, away.y, {steps: 8});
 
-  const other = await browser.newPage();
+  const other = await session.browser.newPage();
   await other.bringToFront();
   await page.waitForFunction(() => document.visibilityState === 'hidden');
   await page.evaluate(() => {

@@ -28,19 +28,8 @@ const FADE = 800;
 const POPUP = 700;
 const TRAY = 600;
 
-let server;
-let browser;
+const session = h.useServedGame({before, after});
 let page;
-
-before(async () => {
-  server = await h.serve(h.dist);
-  browser = await h.launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
 
 function desktopMenuScreenshot() {
   const binary = h.desktopBinary();
@@ -66,7 +55,7 @@ async function playPlannedMove(name, {finger = false, newBomb = false, file = h.
 }
 
 test('the first start draws the menu as the desktop does', async () => {
-  page = await h.openGame(browser, server.url);
+  page = await h.openGame(session.browser, session.url);
   await h.sleep(FADE);
   const menu = await h.shot(page, '01-menu');
   assert.equal(h.isUniform(menu), false, 'the menu is drawn');
@@ -179,7 +168,7 @@ test('the back gesture on the menu asks to quit, and quitting shows the end pane
   await page.goBack();  // the system back gesture leaves the page's own history entry
   await h.sleep(POPUP);
   await h.shot(page, '17-exit-question');
-  assert.equal(page.url().startsWith(server.url), true, 'the page stays');
+  assert.equal(page.url().startsWith(session.url), true, 'the page stays');
   await h.clickDesign(page, ...EXIT_YES);
   await h.waitForBridge(page, 'exitGameNow', 1);
   await page.waitForSelector('#end-panel:not([hidden])');

@@ -264,3 +264,45 @@ export function desktopBinary() {
   const file = path.join(repo, 'build', 'release', 'tessellon');
   return existsSync(file) ? file : null;
 }
+
+// --- Shared set-up ----------------------------------------------------------------------------
+
+// One served build and one browser for a whole test file; `session.url`, `session.browser`.
+export function useServedGame(hooks) {
+  const session = {url: '', browser: null};
+  let server;
+  hooks.before(async () => {
+    server = await serve(dist);
+    session.url = server.url;
+    session.browser = await launchBrowser();
+  });
+  hooks.after(async () => {
+    await session.browser?.close();
+    server?.close();
+  });
+  return session;
+}
+
+// A property list of integers, as the game writes its settings.
+export function plistOfIntegers(entries) {
+  const body = Object.entries(entries).map(([key, value]) => `\t<key>${key}</key>\n\t<integer>${value}</integer>\n`);
+  return '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n' + body.join('') +
+    '</dict>\n</plist>\n';
+}
+
+// Puts files into the page's writable folder and its browser storage, then reloads the page so
+// that the game starts from them, as it would after an earlier visit.
+export async function startFrom(page, files) {
+  await page.evaluate((folder, given) => new Promise((resolve, reject) => {
+    try {
+      window.Module.FS.mkdir(folder);
+    } catch (e) {
+      // there already
+    }
+    for (const [name, text] of Object.entries(given)) window.Module.FS.writeFile(name, text);
+    window.Module.FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+  }), DATA, files);
+  await page.reload({waitUntil: 'load'});
+  await waitForGame(page);
+  await sleep(800);
+}
