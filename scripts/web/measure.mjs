@@ -212,6 +212,8 @@ async function main() {
       const blank = await browser.newPage();
       await blank.goto('about:blank');
       out.push(`| a blank page | ${(await cpuPercent(browser, () => h.sleep(CPU_SECONDS * 1000))).toFixed(1)} % |`);
+      await blank.setContent('<canvas id="canvas" width="480" height="800"></canvas>');
+      out.push(`| a blank page, the same mouse moves as the drag | ${(await cpuPercent(browser, () => holdAPieceAndDrag(blank, CPU_SECONDS))).toFixed(1)} % |`);
       await blank.close();
       const barePage = await browser.newPage();
       await barePage.setViewport(h.VIEW);
