@@ -178,3 +178,21 @@ test('a hidden page stops the game and ends the held touch; shown again, it play
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test('a tab closed right after a move resumes from that move in the next tab', async () => {
+  let page = await h.openGame(session.browser, session.url);
+  await startFrom(page, {[h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6})});
+  await h.clickDesign(page, ...MENU_CLASSIC);
+  await h.sleep(900);
+  const before = await h.readFile(page, h.FILES.classic);
+  await h.drag(page, h.plan('plan', h.toTempFile(before)));
+  const moved = await h.waitForFileChange(page, h.FILES.classic, before);
+  await page.close();  // at once: the copy to browser storage is still under way
+
+  page = await h.openGame(session.browser, session.url);
+  assert.equal(await h.readStoredFile(page, h.FILES.classic), moved, 'the move reached browser storage');
+  await h.clickDesign(page, ...MENU_CLASSIC);
+  await h.sleep(900);
+  assert.equal(await h.readFile(page, h.FILES.classic), moved, 'the game resumed from that move');
+  await page.close();
+});
