@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <map>
-
 #include "engine/app/View.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/TouchTracker.h"
 
 union SDL_Event;
 
@@ -19,28 +17,22 @@ eng::Vec2 windowPointToDesign(const eng::View& view, eng::Size windowPoints, eng
 /// SDL's mouse events synthesised from fingers are ignored, so a finger is not counted twice.
 class InputTranslator {
   public:
-    explicit InputTranslator(eng::EventDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+    explicit InputTranslator(eng::EventDispatcher& dispatcher)
+        : dispatcher_(dispatcher), touches_(dispatcher) {}
 
     /// Dispatches `event` when it is input; returns whether it was.
     bool handle(const SDL_Event& event, const eng::View& view, eng::Size windowPoints);
     /// Cancels every touch that is down (the window went away under the finger).
     void cancelAll();
-    bool anyTouchDown() const { return mouseDown_ || !fingers_.empty(); }
+    bool anyTouchDown() const { return touches_.anyDown(); }
 
   private:
-    struct ActiveTouch {
-        int id;
-        eng::Vec2 last;
-    };
     bool handleMouse(const SDL_Event& event, const eng::View& view, eng::Size windowPoints);
     bool handleFinger(const SDL_Event& event, const eng::View& view);
     void handleKey(const SDL_Event& event);
-    int nextFingerTouchId() const;
 
     eng::EventDispatcher& dispatcher_;
-    bool mouseDown_ = false;
-    eng::Vec2 lastMouse_;
-    std::map<std::int64_t, ActiveTouch> fingers_;  // by SDL finger id
+    eng::TouchTracker touches_;  // fingers by SDL finger id
 };
 
 }  // namespace tessellon::desktop

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <map>
-
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/TouchTracker.h"
 #include "engine/math/Vec2.h"
 
 namespace tessellon::web {
@@ -18,31 +17,25 @@ struct CanvasPoint {
 /// area, so x = 480 · x / width and y = 800 − 800 · y / height.
 eng::Vec2 canvasPointToDesign(const CanvasPoint& point, eng::Size design = {480, 800});
 
-/// Turns the page's mouse and touch events into the engine's touches. The mouse is touch 0;
-/// each finger gets its own touch id from 1 up for as long as it is down, whatever number the
-/// browser gives it. The game itself refuses a second finger while one is down.
+/// Turns the page's mouse and touch events into the engine's touches (through the engine's
+/// TouchTracker: the mouse is touch 0, fingers count from 1 whatever number the browser gives
+/// them). A move that does not change the place is dropped. The game itself refuses a second
+/// finger while one is down.
 class CanvasInput {
   public:
     enum class Phase { Began, Moved, Ended, Cancelled };
     /// The browser's id of the mouse, apart from every finger's.
     static constexpr int kMouse = -1;
 
-    explicit CanvasInput(eng::EventDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+    explicit CanvasInput(eng::EventDispatcher& dispatcher) : touches_(dispatcher) {}
 
     void handle(Phase phase, int browserId, const CanvasPoint& point);
     /// Ends every touch that is down as cancelled (the page was hidden under the finger).
-    void cancelAll();
-    bool anyTouchDown() const { return !active_.empty(); }
+    void cancelAll() { touches_.cancelAll(); }
+    bool anyTouchDown() const { return touches_.anyDown(); }
 
   private:
-    int nextFingerTouchId() const;
-
-    eng::EventDispatcher& dispatcher_;
-    struct Active {
-        int touchId;
-        eng::Vec2 last;
-    };
-    std::map<int, Active> active_;  // by the browser's id
+    eng::TouchTracker touches_;  // fingers by the browser's id
 };
 
 }  // namespace tessellon::web
