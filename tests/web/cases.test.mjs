@@ -18,6 +18,15 @@ const session = h.useServedGame({before, after});
 const plist = h.plistOfIntegers;
 const startFrom = h.startFrom;
 
+// A page on a freshly dealt classic game, the tutorial done; and that game's saved file.
+async function newClassicGame() {
+  const page = await h.openGame(session.browser, session.url);
+  await startFrom(page, {[h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6})});
+  await h.clickDesign(page, ...MENU_CLASSIC);
+  await h.sleep(900);
+  return {page, saved: await h.readFile(page, h.FILES.classic)};
+}
+
 async function playAndGoHome(page) {
   await h.clickDesign(page, ...MENU_CLASSIC);
   await h.sleep(800);
@@ -145,11 +154,7 @@ test('a high-density screen is drawn at its pixel ratio, and a resize draws agai
 });
 
 test('a hidden page stops the game and ends the held touch; shown again, it plays on', async () => {
-  const page = await h.openGame(session.browser, session.url);
-  await startFrom(page, {[h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6})});
-  await h.clickDesign(page, ...MENU_CLASSIC);
-  await h.sleep(900);
-  const saved = await h.readFile(page, h.FILES.classic);
+  const {page, saved} = await newClassicGame();
   // A piece held above the board's top, where a release (or a cancel) drops nothing.
   const [start, via, away] = h.plan('miss', h.toTempFile(saved));
   await page.mouse.move(start.x, start.y);
@@ -172,21 +177,14 @@ test('a hidden page stops the game and ends the held touch; shown again, it play
   assert.ok(await page.evaluate(() => window.Module.frameTimes.length) > 10, 'frames again once shown');
   assert.equal(await h.readFile(page, h.FILES.classic), saved, 'the piece held off the board went back');
 
-  const expect = h.toTempFile('', 'expect.json');
-  await h.drag(page, h.plan('plan', h.toTempFile(saved), '--expect', expect));
-  h.planCheck(await h.waitForFileChange(page, h.FILES.classic, saved), expect);
+  await h.playPlannedMove(page, h.FILES.classic);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
 
 test('a tab closed right after a move resumes from that move in the next tab', async () => {
-  let page = await h.openGame(session.browser, session.url);
-  await startFrom(page, {[h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6})});
-  await h.clickDesign(page, ...MENU_CLASSIC);
-  await h.sleep(900);
-  const before = await h.readFile(page, h.FILES.classic);
-  await h.drag(page, h.plan('plan', h.toTempFile(before)));
-  const moved = await h.waitForFileChange(page, h.FILES.classic, before);
+  let {page} = await newClassicGame();
+  const moved = await h.playPlannedMove(page, h.FILES.classic);
   await page.close();  // at once: the copy to browser storage is still under way
 
   page = await h.openGame(session.browser, session.url);

@@ -42,16 +42,9 @@ function desktopMenuScreenshot() {
 }
 
 async function playPlannedMove(name, {finger = false, newBomb = false, file = h.FILES.classic} = {}) {
-  const saved = await h.readFile(page, file);
-  assert.ok(saved, `${file} exists before the move`);
-  const expect = h.toTempFile('', 'expect.json');
-  const points = h.plan('plan', h.toTempFile(saved), '--expect', expect);
-  await h.drag(page, points, {finger});
-  const now = await h.waitForFileChange(page, file, saved);
-  h.planCheck(now, expect, newBomb ? ['--new-bomb'] : []);
+  await h.playPlannedMove(page, file, {finger, newBomb});
   await h.sleep(TRAY);
   await h.shot(page, name);
-  return now;
 }
 
 test('the first start draws the menu as the desktop does', async () => {
@@ -80,6 +73,7 @@ test('without a store page the heart button shows a notice; the first click open
   await page.keyboard.press('Enter');  // the dialog's button has the focus
   await page.waitForSelector('#dialog:not([open])');
   assert.equal(await audioState(), 'running', 'the click opened the sound device');
+
 });
 
 test('the tutorial plays its three steps by mouse and leads into a classic game', async () => {

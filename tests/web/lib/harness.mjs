@@ -234,6 +234,18 @@ export async function waitForBridge(page, name, count, timeout = 5000) {
   }
 }
 
+// Plays the planner's best move on the game saved in `file`, checks the file it saves against
+// what the move must make, and returns that file's text.
+export async function playPlannedMove(page, file, {finger = false, newBomb = false} = {}) {
+  const saved = await readFile(page, file);
+  if (!saved) throw new Error(`${file} does not exist before the move`);
+  const expect = toTempFile('', 'expect.json');
+  await drag(page, plan('plan', toTempFile(saved), '--expect', expect), {finger});
+  const now = await waitForFileChange(page, file, saved);
+  planCheck(now, expect, newBomb ? ['--new-bomb'] : []);
+  return now;
+}
+
 // --- Pictures -------------------------------------------------------------------------------
 
 export async function shot(page, name) {
