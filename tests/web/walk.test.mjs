@@ -74,6 +74,15 @@ test('without a store page the heart button shows a notice; the first click open
   await page.waitForSelector('#dialog:not([open])');
   assert.equal(await audioState(), 'running', 'the click opened the sound device');
 
+  // Escape closes a dialog and is not also the game's back key (which would ask to quit).
+  await h.clickDesign(page, ...MENU_RATE);
+  await page.waitForSelector('#dialog[open]');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#dialog:not([open])');
+  await h.sleep(POPUP);
+  const after = await h.shot(page, '01-menu-after-notice');
+  const difference = h.pictureDifference(after, `${h.artifacts}/01-menu.png`);
+  assert.ok(difference < 0.01, `the menu changed by ${difference} after Escape closed the notice`);
 });
 
 test('the tutorial plays its three steps by mouse and leads into a classic game', async () => {

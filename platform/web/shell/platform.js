@@ -283,17 +283,23 @@
   function isBackKey(event) {
     return event.key === 'Escape' || event.key === 'Backspace';
   }
+  // A back key's release reaches the game only after its press did: an Escape that closes a
+  // dialog is the dialog's, not the game's.
+  let backKeyDown = false;
   window.addEventListener('keydown', (event) => {
     if (!gameAcceptsInput()) return;
     userGesture();
     if (!isBackKey(event)) return;
     event.preventDefault();
-    if (!event.repeat) window.Module._tessellon_web_back_key(1);
+    if (event.repeat || backKeyDown) return;
+    backKeyDown = true;
+    window.Module._tessellon_web_back_key(1);
   });
   window.addEventListener('keyup', (event) => {
-    if (!gameAcceptsInput() || !isBackKey(event)) return;
+    if (!isBackKey(event) || !backKeyDown) return;
+    backKeyDown = false;
     event.preventDefault();
-    window.Module._tessellon_web_back_key(0);
+    if (gameAcceptsInput()) window.Module._tessellon_web_back_key(0);
   });
 
   // A phone's back gesture leaves the page's own history entry: that is the back key, and the
@@ -342,8 +348,6 @@
   const tessellon = {
     bridgeLog: [],
     adsRequested: 0,
-    storePage,
-    remoteBaseUrl,
     receiveCppMessage,
     gameStarted,
     gameEnded,
