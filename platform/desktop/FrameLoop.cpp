@@ -25,11 +25,11 @@ FrameLoop::FrameLoop(eng::Director& director, eng::Application& app, DesktopWind
       app_(app),
       window_(window),
       input_(director.eventDispatcher()),
-      pacer_(FramePacer::Clock::now()) {}
+      pacer_(eng::FramePacer::Clock::now()) {}
 
 int FrameLoop::run(const LoopLimits& limits) {
     long framesRun = 0;
-    pacer_.restart(FramePacer::Clock::now());
+    pacer_.restart(eng::FramePacer::Clock::now());
     while (!shouldStop()) {
         if (background_) {
             waitInBackground();
@@ -38,9 +38,10 @@ int FrameLoop::run(const LoopLimits& limits) {
         pumpEvents();
         if (shouldStop() || background_) continue;
         if (frameHook_) frameHook_();
-        director_.step(pacer_.beginFrame(FramePacer::Clock::now()));
+        director_.step(pacer_.beginFrame(eng::FramePacer::Clock::now()));
         if (limits.frames && ++framesRun >= *limits.frames) break;
-        const auto next = pacer_.nextDeadline(FramePacer::Clock::now(), director_.getAnimationInterval());
+        const auto next =
+            pacer_.nextDeadline(eng::FramePacer::Clock::now(), director_.getAnimationInterval());
         std::this_thread::sleep_until(next);
     }
     return limits.screenshot.empty() ? 0 : saveScreenshot(limits.screenshot);
@@ -115,7 +116,7 @@ void FrameLoop::enterForeground() {
     background_ = false;
     app_.applicationWillEnterForeground();
     // The time away is not game time; the scene is drawn afresh over whatever the window shows.
-    pacer_.restart(FramePacer::Clock::now());
+    pacer_.restart(eng::FramePacer::Clock::now());
     director_.forceRedraw();
 }
 

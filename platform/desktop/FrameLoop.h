@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/desktop/FramePacer.h"
+#include "engine/app/FramePacer.h"
 #include "platform/desktop/InputTranslator.h"
 
 union SDL_Event;
@@ -54,7 +54,7 @@ class FrameLoop {
     eng::Application& app_;
     DesktopWindowView& window_;
     InputTranslator input_;
-    FramePacer pacer_;
+    eng::FramePacer pacer_;
     std::function<void()> frameHook_;
     bool quit_ = false;
     bool background_ = false;

@@ -2,11 +2,11 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "app/GameApplication.h"
 #include "app/StartupHook.h"
+#include "engine/app/FramePacer.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
@@ -34,16 +34,13 @@ namespace tessellon::web {
 
 namespace {
 
-// The longest step handed to the engine: after a stall the game slows down rather than jumps.
-constexpr double kMaxStep = 0.1;
-
 /// The running game in the page. Lives until the page goes; the engine keeps the view alive,
 /// this keeps plain pointers to it and to the sound back end, both of which outlive it.
 struct RunningGame {
     eng::RefPtr<CanvasView> view;
     DeferredAudioBackend* audio = nullptr;  // owned by the audio engine
     std::unique_ptr<CanvasInput> input;
-    double lastFrameMs = 0;
+    eng::FramePacer pacer{eng::FramePacer::Clock::now()};
     bool background = false;
     bool ended = false;
 };
@@ -53,11 +50,9 @@ RunningGame* game = nullptr;
 void tick() {
     if (!game || game->ended) return;
     eng::Director& director = eng::Director::shared();
-    const double now = emscripten_get_now();
-    const double dt = std::clamp((now - game->lastFrameMs) / 1000.0, 0.0, kMaxStep);
-    game->lastFrameMs = now;
-    director.step(dt);
-    tessellon_note_frame_time(emscripten_get_now() - now);
+    const double began = emscripten_get_now();
+    director.step(game->pacer.beginFrame(eng::FramePacer::Clock::now()));
+    tessellon_note_frame_time(emscripten_get_now() - began);
     if (director.isEnding()) {
         game->ended = true;
         emscripten_cancel_main_loop();
@@ -93,7 +88,7 @@ void startWebGame() {
     app->initGLContextAttrs();
     app->applicationDidFinishLaunching();
     game->input = std::make_unique<CanvasInput>(eng::Director::shared().eventDispatcher());
-    game->lastFrameMs = emscripten_get_now();
+    game->pacer.restart(eng::FramePacer::Clock::now());
     emscripten_set_main_loop(tick, 0, 0);
     tessellon_page_game_started();
 }
@@ -147,7 +142,7 @@ EMSCRIPTEN_KEEPALIVE void tessellon_web_visibility(int visible) {
         game->background = false;
         app->applicationWillEnterForeground();
         // The time away is not game time.
-        game->lastFrameMs = emscripten_get_now();
+        game->pacer.restart(eng::FramePacer::Clock::now());
         emscripten_resume_main_loop();
         tessellon::web::redrawNow();
     }

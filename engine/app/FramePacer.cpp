@@ -1,8 +1,8 @@
-#include "platform/desktop/FramePacer.h"
+#include "engine/app/FramePacer.h"
 
 #include <algorithm>
 
-namespace tessellon::desktop {
+namespace eng {
 
 double FramePacer::beginFrame(Clock::time_point now) {
     const double elapsed = std::chrono::duration<double>(now - last_).count();
@@ -24,4 +24,4 @@ void FramePacer::restart(Clock::time_point now) {
     deadline_ = now;
 }
 
-}  // namespace tessellon::desktop
+}  // namespace eng

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-namespace tessellon::desktop {
+namespace eng {
 
-/// The frame clock of the desktop loop: measures each frame's step and says when the next
+/// The frame clock of a platform's frame loop: measures each frame's step and says when the next
 /// frame is due. Works on given time points, so it is tested without waiting.
 class FramePacer {
   public:
@@ -29,4 +29,4 @@ class FramePacer {
     Clock::time_point deadline_;
 };
 
-}  // namespace tessellon::desktop
+}  // namespace eng

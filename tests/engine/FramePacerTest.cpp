@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "platform/desktop/FramePacer.h"
+#include "engine/app/FramePacer.h"
 
-namespace tessellon::desktop {
+namespace eng {
 namespace {
 
 using Clock = FramePacer::Clock;
@@ -64,4 +64,4 @@ TEST(FramePacer, RestartForgetsTheTimeAway) {
 }
 
 }  // namespace
-}  // namespace tessellon::desktop
+}  // namespace eng
