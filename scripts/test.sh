@@ -4,9 +4,8 @@
 # headless Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
+# Installs the packages, configures the release build, builds its resources and the web version.
 bash scripts/web/build.sh
+cmake --build --preset release
 (cd tests/web && npm ci --no-audit --no-fund)
 ctest --preset release "$@"
