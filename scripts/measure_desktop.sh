@@ -4,8 +4,8 @@
 #     sitting on its first scene, each with the software and the accelerated renderer;
 #   - the cold start from process start: to the window shown (its background presented) and to
 #     the first menu frame, with the game's own breakdown, beside the bare window's start.
-# Targets: idle under 5 % of a core, peak memory under 50 MB, window shown under 80 ms, first
-# menu frame under 150 ms.
+# Targets: idle at most 0.2 % of a core (the game sleeps while nothing moves), peak memory under
+# 50 MB, window shown under 80 ms, first menu frame under 150 ms.
 #
 #   scripts/measure_desktop.sh [BUILD_DIR] [SECONDS]
 #
@@ -66,6 +66,9 @@ child_of() {
 }
 
 # run_measured LABEL COMMAND...: runs COMMAND under GNU time for about $seconds and prints a line.
+# A COMMAND that does not end by itself (the game, which sleeps while nothing moves and so has no
+# frame count to end on) is given SIGTERM after the measurement when $terminate is 1.
+terminate=0
 run_measured() {
     local label="$1"; shift
     local report="$work/$label.time"
@@ -81,6 +84,7 @@ run_measured() {
         local t2
         t2="$(cpu_ticks "$pid")"
         a2="$(date +%s.%N)"
+        [ "$terminate" = 1 ] && { sleep 1; kill -TERM "$pid" 2>/dev/null; }
         if [ -n "$t1" ] && [ -n "$t2" ]; then
             steady="$(awk -v t1="$t1" -v t2="$t2" -v a1="$a1" -v a2="$a2" -v hz="$(clock_ticks)" \
                 'BEGIN { printf "%.1f", (t2 - t1) / hz / (a2 - a1) * 100 }')"
@@ -128,17 +132,18 @@ bare_start() {
 }
 
 start_xvfb
-frames=$((seconds * 60))
 echo "Tessellon desktop figures: ${seconds} s per run, Xvfb $DISPLAY, $(nproc) cores, $(date -u +%F)"
 echo "audio: $("$game" --data-dir "$work/data-audio" --renderer=software --report-startup --frames 1 2>/dev/null | sed -n 's/^audio: //p')"
 echo
-echo "== idle cost (targets: under 5 % of a core, under 50 MB) =="
+echo "== idle cost (targets: at most 0.2 % of a core, under 50 MB) =="
 run_measured "bare window software" "$bare" "$seconds" software
 run_measured "bare window accelerated" "$bare" "$seconds" accelerated
+terminate=1
 for renderer in software accelerated auto; do
     run_measured "game idle $renderer" "$game" --data-dir "$work/data-$renderer" --renderer=$renderer \
-        --frames "$frames" --report-startup
+        --report-startup
 done
+terminate=0
 echo
 echo "== cold start: window shown (target: under 80 ms), first menu frame (target: under 150 ms) =="
 bare_start

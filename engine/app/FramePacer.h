@@ -24,6 +24,15 @@ class FramePacer {
     /// Forgets the time spent away (the loop was in the background).
     void restart(Clock::time_point now);
 
+    /// Whether the loop should sleep rather than run the next frame: the engine needs no frame
+    /// for longer than one more `interval` (`secondsUntilNeeded`, infinity: until an event).
+    static bool shouldSleep(double secondsUntilNeeded, double interval);
+    /// The loop slept since the last frame and wakes at `now` (an event, posted work or the
+    /// time of the next callback). Returns the time slept beyond one frame `interval`, which
+    /// the engine credits to its callbacks; the next beginFrame() then measures one ordinary
+    /// frame step, so an action started by the waking input advances as at the usual pace.
+    double wake(Clock::time_point now, double interval);
+
   private:
     Clock::time_point last_;
     Clock::time_point deadline_;

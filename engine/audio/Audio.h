@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,15 @@ class AudioBackend {
     virtual bool playEffect(const EffectRequest& request);
     /// A short name of the back end for the start-up log line ("silent", "sdl_mixer", …).
     virtual std::string_view kind() const { return "custom"; }
+
+    /// Whether an effect is sounding now. A back end that cannot tell says false.
+    virtual bool isPlaying() const { return false; }
+    /// Nothing has sounded for a while: the device may rest (stop consuming time) until
+    /// resume(). The default does nothing.
+    virtual void suspend() {}
+    /// Makes a resting device ready again; called before the next effect plays, which must
+    /// then still be heard from its start.
+    virtual void resume() {}
 };
 
 /// A back end that plays nothing; the default, and the fallback when no device opens.
@@ -63,6 +73,9 @@ class RecordingAudioBackend : public AudioBackend {
     void preload(const std::string& resolvedPath) override;
     void play(const std::string& resolvedPath, float pitch, float pan, float gain, float volume) override;
     void setMusicVolume(float v) override { musicVolume_ = v; }
+    bool isPlaying() const override { return playing_; }
+    void suspend() override { ++suspends_; }
+    void resume() override { ++resumes_; }
     void preloadEffect(const std::string& name, const std::string& resolvedPath) override;
     bool playEffect(const EffectRequest& request) override;
     std::string_view kind() const override { return "recording"; }
@@ -75,8 +88,15 @@ class RecordingAudioBackend : public AudioBackend {
     float musicVolume() const { return musicVolume_; }
     /// Forgets what was played and preloaded.
     void clear();
+    /// What isPlaying() reports (a test plays the part of a sounding effect).
+    void setPlaying(bool playing) { playing_ = playing; }
+    int suspends() const { return suspends_; }
+    int resumes() const { return resumes_; }
 
   private:
+    bool playing_ = false;
+    int suspends_ = 0;
+    int resumes_ = 0;
     std::vector<PlayedEffect> played_;
     std::vector<std::string> preloaded_;
     float musicVolume_ = 1.0f;
@@ -112,6 +132,18 @@ class AudioEngine {
     /// The background-music volume, 0..1; initially 1.
     float getBackgroundMusicVolume() const { return musicVolume_; }
 
+    /// How long the device stays awake after the last effect went quiet.
+    static constexpr double kQuietSecondsBeforeRest = 3.0;
+    /// Called by the frame loop after each frame, with a steady clock reading in seconds: puts
+    /// the back end to rest once nothing has sounded for kQuietSecondsBeforeRest. The next
+    /// effect wakes it first.
+    void update(double now);
+    /// Seconds from `now` until update() has something to do: the time left before a quiet
+    /// device rests, a short while when an effect is sounding (its end is not announced), or
+    /// infinity while resting.
+    double secondsUntilUpdateNeeded(double now) const;
+    bool isResting() const { return resting_; }
+
   private:
     AudioEngine();
 
@@ -119,6 +151,9 @@ class AudioEngine {
     float effectsVolume_ = 1.0f;
     float musicVolume_ = 1.0f;
     unsigned lastId_ = 0;
+    bool resting_ = false;
+    bool soundedSinceUpdate_ = false;
+    std::optional<double> lastSound_;  // unset until the first update
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/audio/Audio.h"
 #include "engine/files/FileUtils.h"
@@ -40,6 +41,8 @@ AudioEngine& AudioEngine::shared() {
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> b) {
     backend_ = b ? std::move(b) : makeSilentAudioBackend();
     backend_->setMusicVolume(musicVolume_);
+    resting_ = false;
+    lastSound_.reset();
 }
 
 AudioBackend* AudioEngine::backend() {
@@ -55,9 +58,39 @@ unsigned AudioEngine::playEffect(const std::string& name, bool loop, float pitch
     const auto path = FileUtils::resolveResource(name);
     EffectRequest request{
         name, path ? path->string() : name, loop, pitch, pan, gain, effectsVolume_, path.has_value()};
+    if (resting_) {
+        backend_->resume();
+        resting_ = false;
+    }
+    soundedSinceUpdate_ = true;
     if (!backend_->playEffect(request)) return 0;
     if (++lastId_ == 0) ++lastId_;  // 0 means "nothing played", even after wrapping
     return lastId_;
+}
+
+namespace {
+// An effect's end is not announced: while one sounds, the loop looks again this often.
+constexpr double kSoundingPollSeconds = 0.25;
+}  // namespace
+
+void AudioEngine::update(double now) {
+    if (resting_) return;
+    if (!lastSound_ || soundedSinceUpdate_ || backend_->isPlaying()) {
+        lastSound_ = now;
+        soundedSinceUpdate_ = false;
+        return;
+    }
+    if (now - *lastSound_ >= kQuietSecondsBeforeRest) {
+        backend_->suspend();
+        resting_ = true;
+    }
+}
+
+double AudioEngine::secondsUntilUpdateNeeded(double now) const {
+    if (resting_) return std::numeric_limits<double>::infinity();
+    if (!lastSound_ || soundedSinceUpdate_) return 0.0;
+    if (backend_->isPlaying()) return kSoundingPollSeconds;
+    return std::max(0.0, *lastSound_ + kQuietSecondsBeforeRest - now);
 }
 
 void AudioEngine::setEffectsVolume(float v) {

@@ -100,6 +100,8 @@ class SdlMixerAudioBackend final : public AudioBackend {
 
     std::string_view kind() const override { return "sdl_mixer"; }
 
+    bool isPlaying() const override { return Mix_Playing(-1) > 0; }
+
   private:
     // Loads a file once; a file that fails to load is remembered as null and not retried.
     Mix_Chunk* chunk(const std::string& path) {

@@ -11,8 +11,18 @@ MainThreadQueue& MainThreadQueue::shared() {
 
 void MainThreadQueue::post(std::function<void()> work) {
     if (!work) return;
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(work));
+        wake = wake_;
+    }
+    if (wake) wake();
+}
+
+void MainThreadQueue::setWakeHook(std::function<void()> hook) {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(work));
+    wake_ = std::move(hook);
 }
 
 void MainThreadQueue::drain() {

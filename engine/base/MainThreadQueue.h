@@ -29,9 +29,15 @@ class MainThreadQueue {
     /// Drops every piece of work waiting (tests, shutdown) without running it.
     void clear();
 
+    /// Called after every post(), on the posting thread: a frame loop that sleeps while
+    /// nothing moves sets it to wake itself up. It must be safe to call from any thread.
+    /// Null: nothing is called.
+    void setWakeHook(std::function<void()> hook);
+
   private:
     mutable std::mutex mutex_;
     std::deque<std::function<void()>> queue_;
+    std::function<void()> wake_;
 };
 
 }  // namespace eng

@@ -56,6 +56,11 @@ std::size_t ActionManager::size() const {
         std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.target != nullptr; }));
 }
 
+bool ActionManager::hasRunningActions() const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const Entry& e) { return e.target && e.target->isRunning(); });
+}
+
 bool ActionManager::update(double dt) {
     updating_ = true;
     bool stepped = false;

@@ -24,6 +24,8 @@ class ActionManager {
     void removeActionByTag(int tag, Node* target);
     std::size_t numberOfRunningActionsInTarget(const Node* target) const;
     std::size_t size() const;
+    /// Whether the next update would step any action (one on a node that is running).
+    bool hasRunningActions() const;
     /// Steps every action by dt seconds; returns whether any action stepped.
     bool update(double dt);
     void clear();

@@ -1,6 +1,7 @@
 #include "engine/core/Director.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/base/MainThreadQueue.h"
 #include "engine/render/Renderer.h"
@@ -115,6 +116,14 @@ void Director::step(double dt) {
     MainThreadQueue::shared().drain();
     advanceFade(dt);
     drawFrame();
+}
+
+double Director::secondsUntilFrameNeeded() const {
+    if (!animating_) return std::numeric_limits<double>::infinity();  // step() does nothing
+    const bool busy = pending_ || fade_.active || actions_.hasRunningActions() ||
+                      MainThreadQueue::shared().pending() > 0 || events_.hasActiveTouches() ||
+                      (running_ && view_ && view_->getRenderer() && drawnRevision_ != Node::sceneRevision());
+    return busy ? 0.0 : scheduler_.secondsUntilNextDue();
 }
 
 bool Director::drawFrame() {

@@ -33,6 +33,16 @@ class Director {
     bool isInTransition() const { return fade_.active; }
 
     void step(double dt);
+
+    /// After a frame: how many seconds may pass before a frame could change anything. 0 while
+    /// an action runs, a scene replacement or fade is on its way, posted work waits, a touch is
+    /// held or the scene waits to be drawn; otherwise the time until the next one-shot callback,
+    /// or infinity when only input or posted work can change anything. The platform loop may
+    /// stop asking for frames for that long (see FramePacer::wake).
+    double secondsUntilFrameNeeded() const;
+    /// The platform loop slept `seconds` without frames: the one-shot callbacks count that time
+    /// as if the frames had run, so a callback due in 0.85 s still runs at 0.85 s.
+    void creditSleptTime(double seconds) { scheduler_.advanceWithoutRunning(seconds); }
     /// Draws the current frame even when nothing changed (window exposed or resized).
     void forceRedraw() { drawnRevision_ = 0; }
     /// Draws into the view's renderer if it has one; returns whether anything was drawn.

@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Node.h"
 
@@ -58,6 +59,21 @@ bool Scheduler::update(double dt) {
     for (auto& t : timers_) t.fresh = false;
     compact();
     return ran;
+}
+
+double Scheduler::secondsUntilNextDue() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& t : timers_) {
+        if (!t.target || !t.target->isRunning()) continue;
+        next = std::min(next, t.fresh ? 0.0 : std::max(0.0, t.remaining));
+    }
+    return next;
+}
+
+void Scheduler::advanceWithoutRunning(double seconds) {
+    if (!(seconds > 0.0)) return;
+    for (auto& t : timers_)
+        if (t.target && !t.fresh && t.target->isRunning()) t.remaining = std::max(0.0, t.remaining - seconds);
 }
 
 void Scheduler::clear() {

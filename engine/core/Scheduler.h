@@ -25,6 +25,13 @@ class Scheduler {
     std::size_t size() const;
     /// Advances every timer by dt; returns whether any callback ran.
     bool update(double dt);
+    /// Seconds until the next callback of a running node comes due (0 when one is due or was
+    /// scheduled during the current frame), or infinity when none is waiting.
+    double secondsUntilNextDue() const;
+    /// Counts time in which no frame ran (the loop slept until the next callback or an input)
+    /// toward every callback waiting on a running node. Nothing runs here: one that came due
+    /// runs in the next update, as it would have in the frame at that moment.
+    void advanceWithoutRunning(double seconds);
     void clear();
 
   private:

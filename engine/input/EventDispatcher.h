@@ -48,6 +48,8 @@ class EventDispatcher {
     void removeListener(const Ref* listener);
     bool hasListener(const Ref* listener) const;
     std::size_t touchListenerCount() const;
+    /// Whether a touch is down (begun, and neither ended nor cancelled).
+    bool hasActiveTouches() const { return !active_.empty(); }
     /// While disabled (during a scene transition) every event is dropped.
     void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }

@@ -2,10 +2,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "engine/app/Application.h"
+#include "engine/app/IdleTime.h"
+#include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/core/Director.h"
 #include "platform/desktop/DesktopWindowView.h"
 
@@ -25,7 +31,21 @@ FrameLoop::FrameLoop(eng::Director& director, eng::Application& app, DesktopWind
       app_(app),
       window_(window),
       input_(director.eventDispatcher()),
-      pacer_(eng::FramePacer::Clock::now()) {}
+      pacer_(eng::FramePacer::Clock::now()) {
+    const Uint32 type = SDL_RegisterEvents(1);
+    if (type == static_cast<Uint32>(-1)) return;  // no wake-ups: the loop then never sleeps
+    wakeEvent_ = type;
+    // Called on the posting thread; SDL_PushEvent is safe from any thread.
+    eng::MainThreadQueue::shared().setWakeHook([type] {
+        SDL_Event wake{};
+        wake.type = type;
+        SDL_PushEvent(&wake);
+    });
+}
+
+FrameLoop::~FrameLoop() {
+    if (wakeEvent_ != 0) eng::MainThreadQueue::shared().setWakeHook(nullptr);
+}
 
 int FrameLoop::run(const LoopLimits& limits) {
     long framesRun = 0;
@@ -40,9 +60,15 @@ int FrameLoop::run(const LoopLimits& limits) {
         if (frameHook_) frameHook_();
         director_.step(pacer_.beginFrame(eng::FramePacer::Clock::now()));
         if (limits.frames && ++framesRun >= *limits.frames) break;
-        const auto next =
-            pacer_.nextDeadline(eng::FramePacer::Clock::now(), director_.getAnimationInterval());
-        std::this_thread::sleep_until(next);
+        const auto now = eng::FramePacer::Clock::now();
+        const double idle = eng::secondsUntilNextFrameNeeded(director_, eng::AudioEngine::shared(), now);
+        // The autoplay bot and a frame count need every frame.
+        const bool maySleep = wakeEvent_ != 0 && !frameHook_ && !limits.frames;
+        if (maySleep && eng::FramePacer::shouldSleep(idle, director_.getAnimationInterval())) {
+            sleepUntilNeeded(idle);
+            continue;
+        }
+        std::this_thread::sleep_until(pacer_.nextDeadline(now, director_.getAnimationInterval()));
     }
     return limits.screenshot.empty() ? 0 : saveScreenshot(limits.screenshot);
 }
@@ -59,6 +85,22 @@ void FrameLoop::pumpEvents() {
 void FrameLoop::waitInBackground() {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) handleEvent(event);
+}
+
+void FrameLoop::sleepUntilNeeded(double seconds) {
+    SDL_Event event;
+    int got = 0;
+    if (std::isinf(seconds)) {
+        got = SDL_WaitEvent(&event);
+    } else {
+        // Rounded up: waking a little early would find the callback not yet due and wait for
+        // one more frame.
+        const double ms = std::ceil(seconds * 1000.0);
+        got = SDL_WaitEventTimeout(&event,
+                                   static_cast<int>(std::min(ms, double{std::numeric_limits<int>::max()})));
+    }
+    director_.creditSleptTime(pacer_.wake(eng::FramePacer::Clock::now(), director_.getAnimationInterval()));
+    if (got) handleEvent(event);
 }
 
 void FrameLoop::handleEvent(const SDL_Event& event) {

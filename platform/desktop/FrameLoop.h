@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -21,16 +22,21 @@ class DesktopWindowView;
 
 /// When the loop stops on its own, and what it leaves behind.
 struct LoopLimits {
-    std::optional<long> frames;        // quit after this many frames
+    std::optional<long> frames;        // quit after this many frames (the loop never sleeps then)
     std::filesystem::path screenshot;  // then save the current frame here as PNG
 };
 
 /// The desktop's frame loop, on the main thread: reads SDL's events, steps the director with
-/// real time and sleeps to the next frame. While the window is minimised or hidden the
-/// application is in the background and the loop blocks on events instead.
+/// real time and sleeps to the next frame. When no frame would change anything it blocks on
+/// SDL's events until an input, posted work (which pushes a wake-up event) or the time of the
+/// next callback. While the window is minimised or hidden the application is in the background
+/// and the loop blocks on events too.
 class FrameLoop {
   public:
     FrameLoop(eng::Director& director, eng::Application& app, DesktopWindowView& window);
+    ~FrameLoop();
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
 
     /// Runs until the window closes, the game ends or the frame limit is reached. Returns the
     /// process exit status: 0, or 1 when the screenshot could not be written.
@@ -43,6 +49,8 @@ class FrameLoop {
   private:
     void pumpEvents();
     void waitInBackground();
+    /// Blocks until an event or `seconds` (infinity: an event) pass, then counts the time slept.
+    void sleepUntilNeeded(double seconds);
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void enterBackground();
@@ -56,6 +64,7 @@ class FrameLoop {
     InputTranslator input_;
     eng::FramePacer pacer_;
     std::function<void()> frameHook_;
+    std::uint32_t wakeEvent_ = 0;  // SDL's event type of a wake-up; 0: none registered
     bool quit_ = false;
     bool background_ = false;
 };
