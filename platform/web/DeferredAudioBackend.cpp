@@ -2,6 +2,23 @@
 
 namespace tessellon::web {
 
+DeferredAudioBackend::DeferredAudioBackend(DeviceFactory factory, ContextSwitch contextSwitch)
+    : factory_(factory), contextSwitch_(contextSwitch) {}
+
+void DeferredAudioBackend::suspend() {
+    resting_ = true;
+    if (!device_) return;
+    device_->suspend();
+    if (contextSwitch_) contextSwitch_(true);
+}
+
+void DeferredAudioBackend::resume() {
+    resting_ = false;
+    if (!device_) return;
+    if (contextSwitch_) contextSwitch_(false);
+    device_->resume();
+}
+
 void DeferredAudioBackend::preload(const std::string& resolvedPath) {
     preloadEffect(resolvedPath, resolvedPath);
 }
@@ -32,6 +49,11 @@ void DeferredAudioBackend::openDevice() {
     device_->setMusicVolume(musicVolume_);
     for (const auto& [name, path] : preloads_) device_->preloadEffect(name, path);
     preloads_.clear();
+    // Opened by a gesture after the sound went to rest: it rests too, until the next effect.
+    if (resting_) {
+        device_->suspend();
+        if (contextSwitch_) contextSwitch_(true);
+    }
 }
 
 }  // namespace tessellon::web

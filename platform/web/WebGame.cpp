@@ -1,15 +1,20 @@
 #include "platform/web/WebGame.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
+#include <cmath>
 #include <memory>
 
 #include "app/GameApplication.h"
 #include "app/StartupHook.h"
 #include "engine/app/FramePacer.h"
+#include "engine/app/IdleTime.h"
 #include "engine/audio/Audio.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
+#include "platform/web/BrowserAudioContext.h"
 #include "platform/web/CanvasInput.h"
 #include "platform/web/CanvasView.h"
 #include "platform/web/DeferredAudioBackend.h"
@@ -43,9 +48,43 @@ struct RunningGame {
     eng::FramePacer pacer{eng::FramePacer::Clock::now()};
     bool background = false;
     bool ended = false;
+    bool asleep = false;  // the frame loop is paused until wake()
+    long wakeTimer = 0;   // the browser's timer that ends the sleep; 0: none
 };
 
 RunningGame* game = nullptr;
+
+void cancelWakeTimer() {
+    if (game->wakeTimer != 0) emscripten_clear_timeout(game->wakeTimer);
+    game->wakeTimer = 0;
+}
+
+// Resumes the frame loop after a sleep: an input, posted work (an HTTP or bridge answer) or
+// the time of the next callback. The time slept counts for the callbacks.
+void wake() {
+    if (!game || !game->asleep || game->background || game->ended) return;
+    game->asleep = false;
+    cancelWakeTimer();
+    eng::Director& director = eng::Director::shared();
+    director.creditSleptTime(
+        game->pacer.wake(eng::FramePacer::Clock::now(), director.getAnimationInterval()));
+    emscripten_resume_main_loop();
+}
+
+// Nothing would change in the next frames: stop asking the browser for them (an animation
+// frame loop that merely runs costs a tenth of a core) until wake().
+void sleepFor(double seconds) {
+    game->asleep = true;
+    emscripten_pause_main_loop();
+    if (std::isinf(seconds)) return;
+    // Rounded up: waking a little early would find the callback not yet due.
+    game->wakeTimer = emscripten_set_timeout(
+        [](void*) {
+            game->wakeTimer = 0;
+            wake();
+        },
+        std::ceil(seconds * 1000.0), nullptr);
+}
 
 void tick() {
     if (!game || game->ended) return;
@@ -57,7 +96,11 @@ void tick() {
         game->ended = true;
         emscripten_cancel_main_loop();
         tessellon_page_game_ended();
+        return;
     }
+    const double idle =
+        eng::secondsUntilNextFrameNeeded(director, eng::AudioEngine::shared(), eng::FramePacer::Clock::now());
+    if (eng::FramePacer::shouldSleep(idle, director.getAnimationInterval())) sleepFor(idle);
 }
 
 void redrawNow() {
@@ -68,11 +111,16 @@ void redrawNow() {
 
 }  // namespace
 
+void wakeFrameLoop() {
+    wake();
+}
+
 void startWebGame() {
     game = new RunningGame();  // lives as long as the page
     eng::FileUtils::setWriteCompletedHook([](const std::filesystem::path&) { WebStorage::requestSync(); });
 
-    auto audio = std::make_unique<DeferredAudioBackend>(&eng::makeSdlMixerAudioBackend);
+    auto audio =
+        std::make_unique<DeferredAudioBackend>(&eng::makeSdlMixerAudioBackend, &restBrowserAudioContext);
     game->audio = audio.get();
     eng::AudioEngine::shared().setBackend(std::move(audio));
 
@@ -89,6 +137,8 @@ void startWebGame() {
     app->applicationDidFinishLaunching();
     game->input = std::make_unique<CanvasInput>(eng::Director::shared().eventDispatcher());
     game->pacer.restart(eng::FramePacer::Clock::now());
+    // Answers arrive on the main thread in the browser's own callbacks: wake the loop for them.
+    eng::MainThreadQueue::shared().setWakeHook(&wake);
     emscripten_set_main_loop(tick, 0, 0);
     tessellon_page_game_started();
 }
@@ -104,11 +154,13 @@ EMSCRIPTEN_KEEPALIVE void tessellon_web_pointer(int phase, int browserId, double
                                                 double height) {
     using tessellon::web::CanvasInput;
     if (!game || !game->input || game->background || game->ended || phase < 0 || phase > 3) return;
+    tessellon::web::wake();
     game->input->handle(static_cast<CanvasInput::Phase>(phase), browserId, {x, y, width, height});
 }
 
 EMSCRIPTEN_KEEPALIVE void tessellon_web_back_key(int pressed) {
     if (!game || game->background || game->ended) return;
+    tessellon::web::wake();
     eng::EventDispatcher& dispatcher = eng::Director::shared().eventDispatcher();
     if (pressed)
         dispatcher.keyPressed(eng::KeyCode::Back);
@@ -138,6 +190,8 @@ EMSCRIPTEN_KEEPALIVE void tessellon_web_visibility(int visible) {
         if (game->input) game->input->cancelAll();
         app->applicationDidEnterBackground();
         emscripten_pause_main_loop();
+        tessellon::web::cancelWakeTimer();
+        game->asleep = false;
     } else if (visible && game->background) {
         game->background = false;
         app->applicationWillEnterForeground();
@@ -150,6 +204,8 @@ EMSCRIPTEN_KEEPALIVE void tessellon_web_visibility(int visible) {
 
 // "exitGameNow" reached the page: the loop stops, the page shows its end panel.
 EMSCRIPTEN_KEEPALIVE void tessellon_web_stop() {
-    if (game && !game->ended) eng::Director::shared().end();
+    if (!game || game->ended) return;
+    tessellon::web::wakeFrameLoop();
+    eng::Director::shared().end();
 }
 }

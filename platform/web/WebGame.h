@@ -7,4 +7,8 @@ namespace tessellon::web {
 /// script then feeds it input, size changes and visibility through the tessellon_web_* calls.
 void startWebGame();
 
+/// Every call from the page into the game calls this first: the frame loop stops asking for
+/// frames while nothing moves, and whatever the call changes is then stepped and drawn.
+void wakeFrameLoop();
+
 }  // namespace tessellon::web

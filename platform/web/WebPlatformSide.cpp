@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "platform/web/WebGame.h"
+
 // clang-format off
 EM_JS(void, tessellon_platform_receive, (const char* json), {
     const text = UTF8ToString(json);
@@ -20,5 +22,7 @@ void WebPlatformSide::receiveCppMessage(const std::string& json) {
 
 // The platform side's answers: a JSON text as MessageBridge reads it, capped and checked there.
 extern "C" EMSCRIPTEN_KEEPALIVE void tessellon_web_receive(const char* json) {
-    if (json) tessellon::MessageBridge::shared().receiveFromPlatform(json);
+    if (!json) return;
+    tessellon::web::wakeFrameLoop();
+    tessellon::MessageBridge::shared().receiveFromPlatform(json);
 }

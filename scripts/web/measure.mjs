@@ -226,6 +226,11 @@ async function main() {
       const page = await h.openGame(browser, server.url);
       await h.sleep(1500);
       out.push(`| the game, idle menu | ${(await cpuPercent(browser, () => h.sleep(CPU_SECONDS * 1000))).toFixed(1)} % |`);
+      // A click on an empty part of the menu opens the sound device; after a few quiet
+      // seconds it rests.
+      await h.clickDesign(page, 40, 40);
+      await h.sleep(4500);
+      out.push(`| the game, idle menu, sound device opened and resting | ${(await cpuPercent(browser, () => h.sleep(CPU_SECONDS * 1000))).toFixed(1)} % |`);
       await h.startFrom(page, {[h.FILES.settings]: settingsDone});
       await h.clickDesign(page, 240, 430);
       await h.sleep(1500);

@@ -1,6 +1,7 @@
 // Focused cases of the web version that the walk does not pass through: the rating dialog's
 // three answers, the remote switches from a loopback server, a damaged saved game in browser
-// storage, a high-density screen and a resize while nothing moves.
+// storage, a high-density screen and a resize while nothing moves, a page that sleeps while
+// nothing moves.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {createServer} from 'node:http';
@@ -174,7 +175,7 @@ test('a hidden page stops the game and ends the held touch; shown again, it play
   await other.close();
   await page.bringToFront();
   await h.sleep(1000);
-  assert.ok(await page.evaluate(() => window.Module.frameTimes.length) > 10, 'frames again once shown');
+  assert.ok(await page.evaluate(() => window.Module.frameTimes.length) > 0, 'frames again once shown');
   assert.equal(await h.readFile(page, h.FILES.classic), saved, 'the piece held off the board went back');
 
   await h.playPlannedMove(page, h.FILES.classic);
@@ -192,5 +193,33 @@ test('a tab closed right after a move resumes from that move in the next tab', a
   await h.clickDesign(page, ...MENU_CLASSIC);
   await h.sleep(900);
   assert.equal(await h.readFile(page, h.FILES.classic), moved, 'the game resumed from that move');
+  await page.close();
+});
+
+test('while nothing moves the page asks for no frames and the sound device rests; input wakes both', async () => {
+  const page = await h.openGame(session.browser, session.url);
+  await startFrom(page, {[h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6})});
+  await h.sleep(500);
+  const framesDuring = async (ms) => {
+    await page.evaluate(() => {
+      window.Module.frameTimes = [];
+    });
+    await h.sleep(ms);
+    return page.evaluate(() => window.Module.frameTimes.length);
+  };
+  const audioState = () => page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'closed');
+  assert.equal(await framesDuring(1500), 0, 'the idle menu runs no frame');
+
+  await h.clickDesign(page, 40, 40);  // an empty part of the menu: the sound device opens
+  assert.notEqual(await audioState(), 'closed');
+  await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'suspended', {timeout: 6000});
+  assert.ok((await framesDuring(1000)) <= 1, 'resting, still no frames');
+
+  await h.clickDesign(page, ...MENU_CLASSIC);  // its click is heard: the device is awake again
+  await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running', {timeout: 2000});
+  assert.ok((await framesDuring(500)) > 10, 'the new game deals its pieces frame by frame');
+  await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'suspended', {timeout: 8000});
+  await h.playPlannedMove(page, h.FILES.classic);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });

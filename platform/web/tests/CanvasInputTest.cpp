@@ -105,4 +105,24 @@ TEST(DeferredAudioBackend, EffectsBeforeTheFirstGestureAreSilentAndThePreloadsRe
     EXPECT_EQ(device->played()[0].name, "click_button.wav");
 }
 
+std::vector<bool> contextSwitches;
+void recordContextSwitch(bool rest) {
+    contextSwitches.push_back(rest);
+}
+
+TEST(DeferredAudioBackend, ADeviceOpenedWhileTheSoundRestsRestsUntilTheNextEffect) {
+    device = nullptr;
+    contextSwitches.clear();
+    tessellon::web::DeferredAudioBackend audio(&makeRecordingDevice, &recordContextSwitch);
+    audio.suspend();  // quiet for a while before anyone touched the page
+    EXPECT_TRUE(contextSwitches.empty()) << "no context exists yet";
+    audio.openDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->suspends(), 1);
+    EXPECT_EQ(contextSwitches, std::vector<bool>{true});
+    audio.resume();
+    EXPECT_EQ(device->resumes(), 1);
+    EXPECT_EQ(contextSwitches, (std::vector<bool>{true, false}));
+}
+
 }  // namespace
