@@ -3,6 +3,7 @@
 #include <future>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/StartupTimeline.h"
@@ -60,6 +61,42 @@ TEST(ThreadOpenedAudioBackend, NoDeviceAtAllIsSilence) {
     ThreadOpenedAudioBackend backend([] { return std::unique_ptr<eng::AudioBackend>(); }, nullptr);
     backend.preloadEffect("click_button.wav", "/res/click_button.wav");
     EXPECT_EQ(backend.kind(), "silent");
+}
+
+TEST(ThreadOpenedAudioBackend, RestingClosesTheDeviceAndTheNextEffectReopensItWithThePreloads) {
+    std::vector<eng::RecordingAudioBackend*> opened;  // owned by the back end under test, one at a time
+    int closed = 0;
+    struct CountedDevice : eng::RecordingAudioBackend {
+        int* closed;
+        explicit CountedDevice(int* c) : closed(c) {}
+        ~CountedDevice() override { ++*closed; }
+    };
+    std::vector<std::string> events;
+    ThreadOpenedAudioBackend backend(
+        [&]() -> std::unique_ptr<eng::AudioBackend> {
+            auto device = std::make_unique<CountedDevice>(&closed);
+            opened.push_back(device.get());
+            return device;
+        },
+        [&](const char* event) { events.emplace_back(event); });
+    backend.preloadEffect("click_button.wav", "/res/click_button.wav");
+    backend.setMusicVolume(0.5f);
+    EXPECT_EQ(backend.kind(), "recording");
+
+    backend.suspend();
+    EXPECT_EQ(closed, 1) << "resting closes the device";
+    EXPECT_EQ(backend.kind(), "recording");
+    EXPECT_TRUE(backend.playEffect({"explode.wav", "/res/explode.wav"})) << "heard once it is open again";
+    EXPECT_TRUE(backend.playEffect({"gameover.wav", "/res/gameover.wav"}));
+    while (backend.isPlaying()) std::this_thread::yield();  // sounding until it is open again
+    ASSERT_EQ(opened.size(), 2u);
+    eng::RecordingAudioBackend& again = *opened[1];
+    EXPECT_EQ(again.preloaded(), std::vector<std::string>{"click_button.wav"});
+    EXPECT_EQ(again.musicVolume(), 0.5f);
+    ASSERT_EQ(again.played().size(), 2u);
+    EXPECT_EQ(again.played()[0].name, "explode.wav");
+    EXPECT_EQ(again.played()[1].name, "gameover.wav");
+    EXPECT_EQ(events, (std::vector<std::string>{"first preload", "sound device open"})) << "announced once";
 }
 
 TEST(StartupTimeline, MarksAreListedInTheOrderMadeAndGrow) {
