@@ -1,0 +1,164 @@
+// The installed app: the service worker keeps the build's files at the first visit, so the page
+// starts and plays with the network gone (offline and the server stopped); and a new build
+// replaces the kept one at the next visit with network, never mixed with the old one, while a
+// half-uploaded build is refused. Each test serves its own folder on its own origin.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {cpSync, mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
+import {createServer} from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+
+import * as h from './lib/harness.mjs';
+
+const MENU_CLASSIC = [240, 430];
+const FADE = 800;
+
+let browser;
+before(async () => {
+  browser = await h.launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
+
+async function waitForWorker(page) {
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+}
+
+async function visit(url) {
+  const page = await h.openGame(browser, url);
+  await waitForWorker(page);
+  return page;
+}
+
+const cacheNames = (page) => page.evaluate(() => caches.keys());
+const servedText = (page, name) => page.evaluate((file) => fetch(file).then((r) => r.text()), name);
+
+// Asks for the worker again and waits until a new one, if any, is installed or refused:
+// 'waiting' when a new build is ready for the next visit, 'none' otherwise.
+function settleUpdate(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update();
+    const worker = registration.installing;
+    if (worker) {
+      await new Promise((resolve) => {
+        const settled = () => (worker.state === 'installed' || worker.state === 'redundant') && resolve();
+        worker.addEventListener('statechange', settled);
+        settled();
+      });
+    }
+    return registration.waiting ? 'waiting' : 'none';
+  });
+}
+
+// A loopback port that nothing listens on.
+async function deadPort() {
+  const probe = createServer();
+  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
+  const {port} = probe.address();
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
+
+async function stop(server) {
+  server.close();
+  for (let i = 0; i < 100; i++) {
+    try {
+      await fetch(server.url);
+    } catch (e) {
+      return;
+    }
+    await h.sleep(50);
+  }
+  throw new Error('the server is still answering');
+}
+
+test('after the first visit the page starts, resumes and saves with no network', async () => {
+  const server = await h.serve(h.dist);
+  const page = await visit(server.url);
+  await h.startFrom(page, {[h.FILES.settings]: h.plistOfIntegers({IS_FIRT_PLAY_GAME_NEW_WOO8: 6})});
+  await h.clickDesign(page, ...MENU_CLASSIC);
+  await h.sleep(900);
+  const moved = await h.playPlannedMove(page, h.FILES.classic);
+  await h.waitForStored(page, h.FILES.classic, moved);
+
+  await page.setOfflineMode(true);
+  await stop(server);
+  const remote = `http://127.0.0.1:${await deadPort()}`;
+  const responses = [];
+  const failed = [];
+  page.on('response', (response) => responses.push(response));
+  page.on('requestfailed', (request) => failed.push(request.url()));
+  page.errors.length = 0;
+  await page.goto(`${server.url}?remote=${encodeURIComponent(remote)}`, {waitUntil: 'load'});
+  await h.waitForGame(page);
+  await h.sleep(FADE);
+  assert.equal(h.isUniform(await h.shot(page, 'offline-menu')), false, 'the menu is drawn');
+
+  const ours = responses.filter((r) => r.url().startsWith(server.url));
+  const names = ours.map((r) => new URL(r.url()).pathname).sort();
+  for (const file of ['/', '/page.css', '/platform.js', '/tessellon.js', '/tessellon.wasm', '/tessellon.data'])
+    assert.ok(names.includes(file), `${file} was loaded (${names.join(' ')})`);
+  assert.deepEqual(ours.filter((r) => !r.fromServiceWorker()).map((r) => r.url()), [], 'all from the worker');
+  assert.ok(failed.some((url) => url.startsWith(remote)), 'the remote switches were asked for and failed');
+
+  await h.clickDesign(page, ...MENU_CLASSIC);
+  await h.sleep(900);
+  assert.equal(await h.readFile(page, h.FILES.classic), moved, 'the saved game resumed');
+  const next = await h.playPlannedMove(page, h.FILES.classic);
+  await h.waitForStored(page, h.FILES.classic, next);
+  assert.deepEqual(page.errors.filter((e) => !/Failed to load resource|ERR_INTERNET_DISCONNECTED/.test(e)), []);
+  await page.close();
+});
+
+test('a new build replaces the kept one at the next visit with network; a half-uploaded one is refused', async () => {
+  const site = mkdtempSync(path.join(os.tmpdir(), 'tessellon-site-'));
+  cpSync(h.dist, site, {recursive: true});
+  const css = path.join(site, 'page.css');
+  const oldCss = readFileSync(css, 'utf8');
+  const newCss = `${oldCss}/* the next build */\n`;
+  const listFiles = () => execFileSync('cmake', [`-DDIST=${site}`, '-P',
+                                                 path.join(h.repo, 'platform', 'web', 'shell', 'service-worker.cmake')]);
+  const server = await h.serve(site);
+  try {
+    let page = await visit(server.url);
+    const first = await cacheNames(page);
+    assert.equal(first.length, 1);
+    assert.equal(await servedText(page, 'page.css'), oldCss);
+    await page.close();
+
+    // The new worker is on the server, but one of its files is still the old one.
+    const oldWorker = readFileSync(path.join(site, 'service-worker.js'), 'utf8');
+    writeFileSync(css, newCss);
+    listFiles();
+    assert.notEqual(readFileSync(path.join(site, 'service-worker.js'), 'utf8'), oldWorker, 'a new version');
+    writeFileSync(css, oldCss);
+    page = await visit(server.url);
+    assert.equal(await settleUpdate(page), 'none', 'a worker whose files do not match is not installed');
+    assert.deepEqual(await cacheNames(page), first);
+    await page.close();
+
+    // The upload finished: the next visit fetches the new build, yet its page keeps the old one.
+    writeFileSync(css, newCss);
+    page = await visit(server.url);
+    assert.equal(await settleUpdate(page), 'waiting');
+    assert.equal((await cacheNames(page)).length, 2);
+    assert.equal(await servedText(page, 'page.css'), oldCss, 'an open page keeps its own build');
+    await page.close();
+    await h.sleep(300);
+
+    // The visit after: the new build only, the old cache gone.
+    page = await visit(server.url);
+    assert.equal(await servedText(page, 'page.css'), newCss);
+    const now = await cacheNames(page);
+    assert.equal(now.length, 1);
+    assert.notEqual(now[0], first[0]);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  } finally {
+    server.close();
+  }
+});
