@@ -1,6 +1,6 @@
 // Measures the web version side by side with a bare SDL page built the same way (the floor):
-// the transfer size, the time from navigation to the first drawn frame (cold and warm, median
-// of 7), the CPU of the browser's processes on the idle menu and while a piece is dragged, and
+// the transfer size, the time from navigation to the first drawn frame (cold, warm and the
+// installed app offline, median of 7), the CPU of the browser's processes on the idle menu and while a piece is dragged, and
 // the frame time of the heaviest screens inside the page.
 //   node scripts/web/measure.mjs [size] [first-frame] [cpu] [frames]
 // (after scripts/web/build.sh; prints a Markdown report of the parts named, or of all)
@@ -75,21 +75,30 @@ async function cpuPercent(browser, during) {
   return (100 * used) / ((Date.now() - began) / 1000);
 }
 
-async function firstFrame(url, {warm}) {
+// Cold and warm pass by the service worker (the browser's own cache, or none); `offline`
+// is the installed app: the files from the worker's cache with the network off.
+async function firstFrame(url, {warm = false, offline = false}) {
   const browser = await h.launchBrowser();
   try {
     const page = await browser.newPage();
     await page.setViewport(h.VIEW);
+    if (offline) {
+      await page.goto(url, {waitUntil: 'load'});
+      await page.waitForFunction(() => navigator.serviceWorker?.controller, {timeout: 20000});
+      await page.setOfflineMode(true);
+    } else {
+      await page.setBypassServiceWorker(true);
+    }
     const times = [];
     for (let run = 0; run < RUNS; run++) {
-      if (!warm) {
+      if (!warm && !offline) {
         const client = await page.createCDPSession();
         await client.send('Network.clearBrowserCache');
       }
       await page.goto(url, {waitUntil: 'load'});
       await page.waitForFunction(() => window.Module && window.Module.firstFrameAt !== undefined, {timeout: 20000});
       times.push(await page.evaluate(() => window.Module.firstFrameAt));
-      if (!warm) await page.goto('about:blank');
+      if (!warm && !offline) await page.goto('about:blank');
     }
     return times;
   } finally {
@@ -196,11 +205,13 @@ async function main() {
     }
 
     if (part('first-frame')) {
-    out.push('### Navigation to the first drawn frame (median of 7, ms)', '', '| Page | cold | warm |', '|---|---:|---:|');
+    out.push('### Navigation to the first drawn frame (median of 7, ms)', '',
+             '| Page | cold | warm | installed, offline |', '|---|---:|---:|---:|');
     for (const [name, url] of [['the game', server.url], ['the bare SDL page', `${floor.url}bare.html`]]) {
       const cold = await firstFrame(url, {warm: false});
       const warm = await firstFrame(url, {warm: true});
-      out.push(`| ${name} | ${median(cold).toFixed(0)} | ${median(warm).toFixed(0)} |`);
+      const offline = url === server.url ? median(await firstFrame(url, {offline: true})).toFixed(0) : '';
+      out.push(`| ${name} | ${median(cold).toFixed(0)} | ${median(warm).toFixed(0)} | ${offline} |`);
     }
     out.push('');
     }
