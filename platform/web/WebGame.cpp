@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -77,13 +78,15 @@ void sleepFor(double seconds) {
     game->asleep = true;
     emscripten_pause_main_loop();
     if (std::isinf(seconds)) return;
-    // Rounded up: waking a little early would find the callback not yet due.
+    // Rounded up: waking a little early would find the callback not yet due. Browsers fire
+    // timers past 2^31 ms at once; a wake-up after an hour simply sleeps again.
+    constexpr double kLongestTimerMs = 3600.0 * 1000.0;
     game->wakeTimer = emscripten_set_timeout(
         [](void*) {
             game->wakeTimer = 0;
             wake();
         },
-        std::ceil(seconds * 1000.0), nullptr);
+        std::min(std::ceil(seconds * 1000.0), kLongestTimerMs), nullptr);
 }
 
 void tick() {
