@@ -1,7 +1,8 @@
 // The installed app: the service worker keeps the build's files at the first visit, so the page
-// starts and plays with the network gone (offline and the server stopped); and a new build
-// replaces the kept one at the next visit with network, never mixed with the old one, while a
-// half-uploaded build is refused. Each test serves its own folder on its own origin.
+// starts and plays with the network gone (offline and the server stopped); the remote switches
+// on another origin pass it by, so a test's request interception still answers them; and a new
+// build replaces the kept one at the next visit with network, never mixed with the old one,
+// while a half-uploaded build is refused. Each test serves its own folder on its own origin.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {cpSync, mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
@@ -52,6 +53,25 @@ function settleUpdate(page) {
     }
     return registration.waiting ? 'waiting' : 'none';
   });
+}
+
+// Waits until the worker waiting at `url` has taken over, which it does once no page of the old
+// one is open: no version of the registration is left waiting.
+async function waitForTakeOver(url) {
+  const watcher = await browser.newPage();
+  const cdp = await watcher.createCDPSession();
+  const versions = new Map();
+  cdp.on('ServiceWorker.workerVersionUpdated', ({versions: updated}) => {
+    for (const v of updated) if (v.scriptURL.startsWith(url)) versions.set(v.versionId, v.status);
+  });
+  await cdp.send('ServiceWorker.enable');
+  const end = Date.now() + 10000;
+  const statuses = () => [...versions.values()];
+  while (statuses().includes('installed') || !statuses().includes('activated')) {
+    if (Date.now() > end) throw new Error(`the new worker did not take over: ${statuses().join(', ')}`);
+    await h.sleep(50);
+  }
+  await watcher.close();
 }
 
 // A loopback port that nothing listens on.
@@ -114,6 +134,45 @@ test('after the first visit the page starts, resumes and saves with no network',
   await page.close();
 });
 
+test('with the worker in control the remote switches still go to the network, where a test can answer them', async () => {
+  const server = await h.serve(h.dist);
+  try {
+    const page = await visit(server.url);
+    const remote = `http://127.0.0.1:${await deadPort()}`;
+    const answered = [];
+    const fromNetwork = [];
+    await page.setRequestInterception(true);
+    const answer = (request) => {
+      if (!request.url().startsWith(remote)) {
+        fromNetwork.push(request.url());
+        return request.continue();
+      }
+      const file = new URL(request.url()).pathname;
+      answered.push(file);
+      const update = file === '/checkUpdateGame.txt';
+      return request.respond({status: update ? 200 : 404, headers: {'Access-Control-Allow-Origin': '*'},
+                              contentType: 'text/plain', body: update ? 'true' : ''});
+    };
+    page.on('request', answer);
+    await page.goto(`${server.url}?remote=${encodeURIComponent(remote)}`, {waitUntil: 'load'});
+    await h.waitForGame(page);
+    await h.sleep(1000);
+    assert.ok(answered.includes('/checkUpdateGame.txt'), `answered: ${answered.join(' ')}`);
+    assert.deepEqual(fromNetwork, [], 'the page and its files come from the worker, not the network');
+    const shot = await h.shot(page, 'offline-intercepted-update');
+    page.off('request', answer);
+    await page.setRequestInterception(false);
+    await page.goto(server.url, {waitUntil: 'load'});
+    await h.waitForGame(page);
+    await h.sleep(1000);
+    assert.ok(h.pictureDifference(shot, await h.shot(page, 'offline-menu-online')) > 0.02, 'the update screen showed');
+    assert.deepEqual(page.errors.filter((e) => !/Failed to load resource/.test(e)), []);
+    await page.close();
+  } finally {
+    server.close();
+  }
+});
+
 test('a new build replaces the kept one at the next visit with network; a half-uploaded one is refused', async () => {
   const site = mkdtempSync(path.join(os.tmpdir(), 'tessellon-site-'));
   cpSync(h.dist, site, {recursive: true});
@@ -148,7 +207,7 @@ test('a new build replaces the kept one at the next visit with network; a half-u
     assert.equal((await cacheNames(page)).length, 2);
     assert.equal(await servedText(page, 'page.css'), oldCss, 'an open page keeps its own build');
     await page.close();
-    await h.sleep(300);
+    await waitForTakeOver(server.url);
 
     // The visit after: the new build only, the old cache gone.
     page = await visit(server.url);
