@@ -85,12 +85,14 @@ build() {  # build <source dir name> <build type> <cmake options...>
 
 # SDL draws every frame (its blitters) and SDL_image decodes the pictures at start-up: built
 # for speed. The others are built for size. Only what the game uses is kept: SDL without
-# joysticks, haptics, sensors, OpenGL, YUV textures, RLE and 1-bit, 8-bit and RGB565 blitters;
+# joysticks, haptics, sensors, OpenGL, YUV textures, RLE and 1-bit, 8-bit and RGB565 blitters,
+# and with its own small text conversion in place of the C library's iconv (whose tables for
+# Asian encodings alone are 100 KB);
 # SDL_image with PNG and JPEG only; FreeType with the OpenType (CFF) driver only, which is
 # what the game's font is (Dosis ExtraBold, an .otf under the name the game asks for).
 build libsdl2 Release -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-  -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_LOADSO=OFF -DSDL_FILESYSTEM=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF \
+  -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_SYSTEM_ICONV=OFF -DSDL_LOADSO=OFF -DSDL_FILESYSTEM=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF \
   "-DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0"
 build libsdl2-image Release -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
   -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_SVG=OFF \
