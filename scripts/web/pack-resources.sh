@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes the web build's copy of the built resources, smaller to download and the same to see:
-# PNG pictures are recompressed losslessly (zopflipng), sound effects are stored as IMA ADPCM
-# WAV (a quarter of the size; SDL decodes it as it decodes plain WAV). Everything else is
-# copied as it is.   pack-resources.sh SOURCE-FOLDER TARGET-FOLDER
+# PNG pictures are stored as lossless WebP (every pixel kept, the colour under transparent
+# pixels too; a quarter to a half smaller than the best PNG) under their own names, since the
+# picture loader goes by the content, not the name; sound effects are stored as IMA ADPCM WAV
+# (a quarter of the size; SDL decodes it as it decodes plain WAV). Everything else is copied as
+# it is.   pack-resources.sh SOURCE-FOLDER TARGET-FOLDER
 set -euo pipefail
 src="${1:?source folder}"
 dst="${2:?target folder}"
@@ -10,7 +12,7 @@ rm -rf "$dst"
 mkdir -p "$dst"
 cp -r "$src"/. "$dst"/
 find "$dst" -name '*.png' -print0 |
-  xargs -0 -r -P "$(nproc)" -I{} zopflipng -y --iterations=1 --filters=0me {} {} >/dev/null
+  xargs -0 -r -P "$(nproc)" -I{} sh -c 'cwebp -quiet -lossless -exact -z 9 "$1" -o "$1.webp" && mv "$1.webp" "$1"' sh {}
 while IFS= read -r -d '' wav; do
   sox "$wav" -e ima-adpcm "$wav.adpcm.wav"
   mv "$wav.adpcm.wav" "$wav"
