@@ -96,9 +96,14 @@ async function stop(server) {
   throw new Error('the server is still answering');
 }
 
-test('after the first visit the page starts, resumes and saves with no network', async () => {
+test('the page is installable, and after the first visit it starts, resumes and saves with no network', async () => {
   const server = await h.serve(h.dist);
   const page = await visit(server.url);
+  const cdp = await page.createCDPSession();
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, [], 'the manifest reads cleanly');
+  assert.equal(JSON.parse(manifest.data).name, 'Tessellon');
+  assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, [], 'installable');
   await h.startFrom(page, {[h.FILES.settings]: h.plistOfIntegers({IS_FIRT_PLAY_GAME_NEW_WOO8: 6})});
   await h.clickDesign(page, ...MENU_CLASSIC);
   await h.sleep(900);
