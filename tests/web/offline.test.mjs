@@ -2,7 +2,8 @@
 // starts and plays with the network gone (offline and the server stopped); the remote switches
 // on another origin pass it by, so a test's request interception still answers them; and a new
 // build replaces the kept one at the next visit with network, never mixed with the old one,
-// while a half-uploaded build is refused. Each test serves its own folder on its own origin.
+// while a half-uploaded build is refused; on plain http off this machine, where browsers have
+// no service workers, the page plays as before. Each test serves its own folder on its own origin.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {cpSync, mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
@@ -223,6 +224,23 @@ test('a new build replaces the kept one at the next visit with network; a half-u
     assert.deepEqual(page.errors, []);
     await page.close();
   } finally {
+    server.close();
+  }
+});
+
+test('on plain http off this machine the page plays as before, without a worker', async () => {
+  const server = await h.serve(h.dist);
+  // A name that is not this machine's to the browser, served from loopback all the same.
+  const plain = await h.launchBrowser({extraArgs: ['--host-resolver-rules=MAP tessellon.test 127.0.0.1']});
+  try {
+    const url = server.url.replace('127.0.0.1', 'tessellon.test');
+    const page = await h.openGame(plain, url);
+    await h.sleep(FADE);
+    assert.deepEqual(await page.evaluate(() => [window.isSecureContext, 'serviceWorker' in navigator]), [false, false]);
+    assert.equal(h.isUniform(await h.shot(page, 'offline-plain-http')), false, 'the menu is drawn');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await plain.close();
     server.close();
   }
 });

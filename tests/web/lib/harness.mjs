@@ -55,8 +55,8 @@ export async function serve(folder) {
   return {url, close: () => server.kill()};
 }
 
-export async function launchBrowser() {
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+export async function launchBrowser({extraArgs = []} = {}) {
+  const args = [...extraArgs, '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
                 '--autoplay-policy=no-user-gesture-required'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
