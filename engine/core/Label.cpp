@@ -1,30 +1,17 @@
 #include "engine/core/Label.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
+#include <algorithm>
 #include <cmath>
-#include <map>
 
-#include "engine/files/FileUtils.h"
 #include "engine/render/RenderQueue.h"
+#include "engine/text/TextRaster.h"
 
 namespace eng {
 
 namespace {
 
-// Open fonts by file and pixel size; they live until the process ends. The map is never
-// destroyed, so the fonts stay reachable and leak checkers do not report them at exit.
-TTF_Font* openFont(const std::string& file, float size) {
-    static auto& fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>;
-    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
-    const int px = std::max(1, static_cast<int>(std::lround(size)));
-    auto key = std::make_pair(file, px);
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-    TTF_Font* font = nullptr;
-    if (auto path = FileUtils::resolveResource(file)) font = TTF_OpenFont(path->c_str(), px);
-    fonts[key] = font;  // a missing font is remembered as missing
-    return font;
+int pixelSize(float size) {
+    return std::max(1, static_cast<int>(std::lround(size)));
 }
 
 }  // namespace
@@ -44,7 +31,7 @@ RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& f
 }
 
 bool Label::hasFont() const {
-    return openFont(fontFile_, fontSize_) != nullptr;
+    return text_raster::hasFont(fontFile_, pixelSize(fontSize_));
 }
 
 void Label::setString(const std::string& text) {
@@ -84,26 +71,15 @@ void Label::updateTexture() {
     dirty_ = false;
     texture_.reset();
     textSize_ = {0, 0};
-    TTF_Font* font = openFont(fontFile_, fontSize_);
-    if (font && !text_.empty()) {
-        const SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* s = nullptr;
-        if (dimensions_.x > 0) {
-            TTF_SetFontWrappedAlign(font, hAlign_ == TextHAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                          : hAlign_ == TextHAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                             : TTF_WRAPPED_ALIGN_LEFT);
-            s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), white,
-                                               static_cast<Uint32>(dimensions_.x));
-        } else {
-            s = TTF_RenderUTF8_Blended(font, text_.c_str(), white);
-        }
-        if (s) {
-            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(s);
-            texture_ = Texture::createWithSurface(rgba);
-            if (texture_)
-                textSize_ = {static_cast<float>(texture_->width()), static_cast<float>(texture_->height())};
-        }
+    if (!text_.empty()) {
+        const LineAlignment alignment = hAlign_ == TextHAlignment::Center  ? LineAlignment::Center
+                                        : hAlign_ == TextHAlignment::Right ? LineAlignment::Right
+                                                                           : LineAlignment::Left;
+        const int wrapWidth = dimensions_.x > 0 ? static_cast<int>(dimensions_.x) : 0;
+        texture_ = Texture::createWithSurface(
+            text_raster::draw(fontFile_, pixelSize(fontSize_), text_, wrapWidth, alignment));
+        if (texture_)
+            textSize_ = {static_cast<float>(texture_->width()), static_cast<float>(texture_->height())};
     }
     setContentSize(dimensions_.x > 0 || dimensions_.y > 0 ? dimensions_ : textSize_);
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/files/FileUtils.h"
+#include "engine/text/TextRaster.h"
 #include "platform/web/WebGame.h"
 #include "platform/web/WebPlatformSide.h"
 #include "platform/web/WebStorage.h"
@@ -31,7 +32,13 @@ int main(int argc, char** argv) {
             std::fputs("remote base URL: only https URLs, or http on a loopback address\n", stderr);
     }
 
-    // The first scene reads the saved games: it is built only once they are loaded.
-    WebStorage::mountAndLoad([] { startWebGame(); });
+    // The first scene reads the saved games and draws texts: it is built only once the saved
+    // games and the fonts are loaded, which the browser does at the same time.
+    static int loading = 2;
+    const auto loaded = [] {
+        if (--loading == 0) startWebGame();
+    };
+    eng::text_raster::prepareFonts(loaded);
+    WebStorage::mountAndLoad(loaded);
     return 0;
 }

@@ -1,10 +1,13 @@
 // Focused cases of the web version that the walk does not pass through: the rating dialog's
 // three answers, the remote switches from a loopback server, a damaged saved game in browser
 // storage, a high-density screen and a resize while nothing moves, a page that sleeps while
-// nothing moves.
+// nothing moves, the texts the browser draws.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
+import {mkdtempSync, readFileSync} from 'node:fs';
 import {createServer} from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
 import {after, before, test} from 'node:test';
 
 import * as h from './lib/harness.mjs';
@@ -127,6 +130,41 @@ test('a damaged saved game in browser storage gives a new game', async () => {
   const fresh = await h.readFile(page, h.FILES.classic);
   execFileSync('python3', [h.planner, 'new-game', h.toTempFile(fresh)], {stdio: 'pipe'});
   await h.waitForStored(page, h.FILES.classic, fresh);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The browser draws the texts, the desktop SDL_ttf: the same game resumed on both, the ink of
+// the score and of the best score found in their boxes. Only the glyphs' anti-aliasing may
+// differ: each text's extent and place within a pixel or two.
+test('the scores are drawn in the game\'s font, size and place as on the desktop', async (t) => {
+  const binary = h.desktopBinary();
+  if (!binary) return t.skip('no desktop build');
+  const desktop = (args) => execFileSync(binary, ['--renderer=software', ...args],
+    {env: {...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy'}, stdio: 'ignore'});
+  const data = mkdtempSync(path.join(os.tmpdir(), 'tessellon-scores-'));
+  desktop(['--data-dir', data, '--autoplay', '--autoplay-pace', 'fast', '--frames', '1500']);
+  const files = {
+    [h.FILES.settings]: readFileSync(path.join(data, 'settings.plist'), 'utf8'),
+    [h.FILES.classic]: readFileSync(path.join(data, 'game_data_new.plist'), 'utf8'),
+  };
+  const desktopShot = `${h.artifacts}/case-scores-desktop.png`;
+  desktop(['--data-dir', data, '--autoplay', '--frames', '45', '--screenshot', desktopShot]);
+
+  const page = await h.openGame(session.browser, session.url);
+  await startFrom(page, files);
+  await h.clickDesign(page, ...MENU_CLASSIC);
+  await h.sleep(900);
+  const webShot = await h.shot(page, 'case-scores-web');
+  // Width, height, left and top of the bright ink in a part of the picture, in page pixels.
+  const ink = (file, area) => execFileSync('convert', [file, '-crop', area, '+repage', '-colorspace', 'gray',
+    '-threshold', '55%', '-trim', '-format', '%w %h %X %Y', 'info:'], {encoding: 'utf8'}).trim().split(/\s+/).map(Number);
+  for (const area of ['70x30+55+20', '70x30+225+20']) {
+    const [web, expected] = [ink(webShot, area), ink(desktopShot, area)];
+    assert.ok(expected[0] > 10, `the desktop draws a text in ${area}`);
+    web.forEach((value, i) => assert.ok(Math.abs(value - expected[i]) <= 2,
+      `the text in ${area} spans ${web} (width, height, left, top), on the desktop ${expected}`));
+  }
   assert.deepEqual(page.errors, []);
   await page.close();
 });
