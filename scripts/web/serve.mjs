@@ -31,7 +31,15 @@ const server = createServer(async (request, response) => {
     if (file !== root && !file.startsWith(root + path.sep)) throw new Error('outside');
     const stat = await fs.stat(file);
     if (!stat.isFile()) throw new Error('not a file');
+    // Lets the browser (and the service worker's install, which asks again for every file)
+    // revalidate its copy instead of downloading it a second time.
+    const etag = `W/"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs * 1000).toString(16)}"`;
+    if (request.headers['if-none-match'] === etag) {
+      response.writeHead(304, {'ETag': etag, 'Cache-Control': 'no-cache'});
+      return response.end();
+    }
     response.writeHead(200, {
+      'ETag': etag,
       'Content-Type': types[path.extname(file)] || 'application/octet-stream',
       'Content-Length': stat.size,
       'Cache-Control': 'no-cache',
