@@ -142,7 +142,6 @@ class AudioEngine {
     /// device rests, a short while when an effect is sounding (its end is not announced), or
     /// infinity while resting.
     double secondsUntilUpdateNeeded(double now) const;
-    bool isResting() const { return resting_; }
 
   private:
     AudioEngine();

@@ -56,10 +56,17 @@ EM_JS(void, tessellon_text_run, (const char* font, const char* text, int x, int 
     context.fillText(UTF8ToString(text), x, y);
 });
 
-EM_JS(void, tessellon_text_coverage, (std::uint8_t* out, int width, int height), {
+// Into an RGBA picture of `pitch` bytes a row: white with the canvas's coverage as alpha (the
+// canvas leaves transparent pixels black, which would darken the edges of a scaled text).
+EM_JS(void, tessellon_text_pixels, (std::uint8_t* out, int width, int height, int pitch), {
     const context = Module.tessellonTextCanvas.getContext('2d', {willReadFrequently: true});
     const pixels = context.getImageData(0, 0, width, height).data;
-    for (let i = 0, n = width * height; i < n; ++i) HEAPU8[out + i] = pixels[4 * i + 3];
+    for (let y = 0; y < height; ++y) {
+        for (let x = 0, from = 4 * y * width, to = out + y * pitch; x < width; ++x, from += 4, to += 4) {
+            HEAPU8[to] = HEAPU8[to + 1] = HEAPU8[to + 2] = 255;
+            HEAPU8[to + 3] = pixels[from + 3];
+        }
+    }
 });
 // clang-format on
 
@@ -152,21 +159,12 @@ SDL_Surface* draw(const std::string& fontFile, int pixelSize, const std::string&
         layout.height > kMaxPictureSide)
         return nullptr;
 
-    tessellon_text_begin(layout.width, layout.height);
-    for (const PlacedRun& run : layout.runs) tessellon_text_run(css.c_str(), run.text.c_str(), run.x, run.y);
-    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(layout.width) * layout.height);
-    tessellon_text_coverage(coverage.data(), layout.width, layout.height);
-
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
-    for (int y = 0; y < layout.height; ++y) {
-        auto* row = static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-        for (int x = 0; x < layout.width; ++x) {
-            row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = 255;
-            row[4 * x + 3] = coverage[static_cast<std::size_t>(y) * layout.width + x];
-        }
-    }
+    tessellon_text_begin(layout.width, layout.height);
+    for (const PlacedRun& run : layout.runs) tessellon_text_run(css.c_str(), run.text.c_str(), run.x, run.y);
+    tessellon_text_pixels(static_cast<std::uint8_t*>(s->pixels), layout.width, layout.height, s->pitch);
     return s;
 }
 
