@@ -7,43 +7,37 @@ GameSession& GameSession::current() {
     return session;
 }
 
-GameSession::ModeFlags& GameSession::flags(GameMode mode) {
-    switch (mode) {
-        case GameMode::Classic:
-            return classic;
-        case GameMode::Survival:
-            return survival;
-    }
-    return classic;
-}
-
 namespace {
 // One switch for the reading and the writing side.
 template <class Session>
-auto& chosenFlagOf(Session& session, GameMode mode) {
+auto& flagsOf(Session& session, GameMode mode) {
     switch (mode) {
         case GameMode::Classic:
-            return session.isPuzzleGame;
+            return session.classic;
         case GameMode::Survival:
-            return session.isSurvivalGame;
+            return session.survival;
     }
-    return session.isPuzzleGame;
+    return session.classic;
 }
 }  // namespace
 
-bool& GameSession::chosenFlag(GameMode mode) {
-    return chosenFlagOf(*this, mode);
+GameSession::ModeFlags& GameSession::flags(GameMode mode) {
+    return flagsOf(*this, mode);
+}
+
+const GameSession::ModeFlags& GameSession::flags(GameMode mode) const {
+    return flagsOf(*this, mode);
 }
 
 std::vector<GameMode> GameSession::playedModes() const {
     std::vector<GameMode> modes;
     for (GameMode mode : kGameModes)
-        if (chosenFlagOf(*this, mode)) modes.push_back(mode);
+        if (flags(mode).isChosen) modes.push_back(mode);
     return modes;
 }
 
 void GameSession::choose(GameMode mode) {
-    for (GameMode m : kGameModes) chosenFlag(m) = m == mode;
+    for (GameMode m : kGameModes) flags(m).isChosen = m == mode;
 }
 
 }  // namespace tessellon

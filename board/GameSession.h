@@ -16,17 +16,17 @@ inline constexpr GameMode kGameModes[] = {GameMode::Classic, GameMode::Survival}
 /// (`ManagerGame`, `GameScene`, `SurvivalScene`, `MenuScene`) reach them here through
 /// references of the same names.
 struct GameSession {
-    /// Flags of one mode's play scene.
+    /// Flags of one mode.
     struct ModeFlags {
+        /// The menu started this mode (`ManagerGame::IsPuzzleGame`, `IsSurvivalGame`); the menu
+        /// clears it.
+        bool isChosen = false;
         /// The mode's scene has been laid out; the menu clears it.
         bool isGamePlaying = false;
         /// The mode's game is lost; touches, the pause button and the back key are ignored.
         bool isGameOver = false;
     };
 
-    /// The mode the menu started (both false on the menu).
-    bool isPuzzleGame = false;
-    bool isSurvivalGame = false;
     ModeFlags classic;
     ModeFlags survival;
     /// The menu being built is a return from a game.
@@ -39,8 +39,7 @@ struct GameSession {
     void reset() { *this = GameSession{}; }
 
     ModeFlags& flags(GameMode mode);
-    /// The menu's flag of the mode (isPuzzleGame, isSurvivalGame).
-    bool& chosenFlag(GameMode mode);
+    const ModeFlags& flags(GameMode mode) const;
     /// The modes whose flag the menu set, in menu order: one while a mode runs, none in the menu.
     std::vector<GameMode> playedModes() const;
     /// Records the mode the menu starts.

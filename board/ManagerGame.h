@@ -25,9 +25,9 @@ class ManagerGame {
     static eng::Vec2 getIndexWithPos(eng::Vec2 pos) { return board::indexWithPos(pos); }
 
     /// The classic mode was chosen in the menu (held by the game session).
-    static inline bool& IsPuzzleGame = GameSession::current().isPuzzleGame;
+    static inline bool& IsPuzzleGame = GameSession::current().classic.isChosen;
     /// The survival mode was chosen in the menu (held by the game session).
-    static inline bool& IsSurvivalGame = GameSession::current().isSurvivalGame;
+    static inline bool& IsSurvivalGame = GameSession::current().survival.isChosen;
 };
 
 }  // namespace tessellon

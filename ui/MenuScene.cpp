@@ -52,10 +52,11 @@ eng::RefPtr<eng::Scene> MenuScene::scene() {
 eng::RefPtr<MenuScene> MenuScene::create() {
     eng::RefPtr<MenuScene> menu(new MenuScene);
     menu->isPendingRateRequest_ = false;
-    GameSession& session = GameSession::current();
-    session.isPuzzleGame = false;
-    session.isSurvivalGame = false;
-    for (GameMode mode : kGameModes) session.flags(mode).isGamePlaying = false;
+    for (GameMode mode : kGameModes) {
+        GameSession::ModeFlags& flags = GameSession::current().flags(mode);
+        flags.isChosen = false;
+        flags.isGamePlaying = false;
+    }
     menu->initScene();
     DownloadLinkImageGame::getInstance();
     if (isBackFromGamePlay) {
