@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/AutoplayPace.h"
 #include "engine/base/Ref.h"
 #include "engine/math/Vec2.h"
 #include "engine/plist/Plist.h"
@@ -39,10 +40,7 @@ class Autoplay {
   public:
     using LineSink = std::function<void(const std::string& line)>;
 
-    enum class Pace {
-        Normal,  // a demonstration: about a move a second, each piece seen gliding to its cell
-        Fast,    // tests: a move every few frames
-    };
+    using Pace = AutoplayPace;
 
     /// `seed` drives the bot's choices and reseeds the game's shared generator, so that one
     /// seed gives one run of deals and moves.

@@ -119,10 +119,8 @@ void installWindowFactory(const DesktopOptions& options, const RendererDecision&
 
 std::unique_ptr<Autoplay> makeAutoplay(const DesktopOptions& options) {
     if (!options.autoplaySeed) return nullptr;
-    const GameMode mode = options.autoplayMode;
-    const Autoplay::Pace pace =
-        options.autoplayPace == AutoplayPace::Fast ? Autoplay::Pace::Fast : Autoplay::Pace::Normal;
-    return std::make_unique<Autoplay>(mode, *options.autoplaySeed, Autoplay::printToStdout, pace);
+    return std::make_unique<Autoplay>(options.autoplayMode, *options.autoplaySeed, Autoplay::printToStdout,
+                                      options.autoplayPace);
 }
 
 void shutDown(eng::RefPtr<DesktopWindowView>& window) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/AutoplayPace.h"
 #include "board/GameSession.h"
 
 namespace tessellon::desktop {
@@ -19,9 +20,6 @@ enum class RendererChoice {
 /// Which game the --autoplay bot plays: a mode of the game, by its name.
 using AutoplayMode = GameMode;
 
-/// How fast the --autoplay bot plays: normal, for a person to watch, or fast, for tests.
-enum class AutoplayPace { Normal, Fast };
-
 /// What the desktop command line asked for. Empty paths and strings mean "not given".
 struct DesktopOptions {
     RendererChoice renderer = RendererChoice::Auto;
@@ -35,7 +33,7 @@ struct DesktopOptions {
     /// --autoplay: the game plays by itself, its deals and moves drawn from this seed.
     std::optional<std::uint32_t> autoplaySeed;
     AutoplayMode autoplayMode = AutoplayMode::Classic;
-    AutoplayPace autoplayPace = AutoplayPace::Normal;
+    AutoplayPace autoplayPace = AutoplayPace::Normal;  // how fast the bot plays
 };
 
 /// The seed of a bare --autoplay.
