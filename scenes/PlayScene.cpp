@@ -51,7 +51,7 @@ std::string formatInt(const char* format, int value) {
 }
 }  // namespace
 
-PlayScene::PlayScene(GameMode mode) : keys_(playMode(mode)) {}
+PlayScene::PlayScene(GameMode mode) : mode_(playMode(mode)) {}
 
 PlayScene::~PlayScene() = default;
 
@@ -74,7 +74,7 @@ void PlayScene::initScene() {
 
 void PlayScene::startOrResumeGame() {
     eng::Settings& settings = eng::Settings::shared();
-    if (settings.getInteger(keys_.savedFlagKey) == 1 && readSavedGame()) {
+    if (settings.getInteger(mode_.savedFlagKey) == 1 && readSavedGame()) {
         isResumedGame_ = true;
         loadGame();
         initInitialFull3ItemShape();
@@ -87,7 +87,7 @@ void PlayScene::startOrResumeGame() {
     // must not be resumable again.
     saveGame();
     if (!gameOverHandled_) {
-        settings.setInteger(keys_.savedFlagKey, 1);
+        settings.setInteger(mode_.savedFlagKey, 1);
         settings.flush();
     }
 }
@@ -206,7 +206,7 @@ void PlayScene::onKeyReleased(eng::KeyCode key) {
 }
 
 int PlayScene::getHeightScoreGame() const {
-    return eng::Settings::shared().getInteger(keys_.highScoreKey);
+    return eng::Settings::shared().getInteger(mode_.highScoreKey);
 }
 
 ItemShapeGame* PlayScene::getTraySlot(int slot) const {

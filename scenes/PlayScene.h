@@ -166,7 +166,7 @@ class PlayScene : public eng::Layer {
     void playEffect(const char* name) const;
     int randomIndex(std::size_t size) const;
 
-    const PlayMode& keys_;
+    const PlayMode& mode_;  // the keys and files played by (the tutorial: the classic ones)
     OccupancyGrid occupancy_{};
     BrickGrid bricks_{};
     ItemShapeGame* traySlots_[3] = {nullptr, nullptr, nullptr};  // children of this layer

@@ -56,18 +56,18 @@ void PlayScene::saveGame() {
     }
     game.score = score_;
     const eng::PlistDict dict = encodeSavedGame(game);
-    const std::filesystem::path file = eng::FileUtils::writableDir() / keys_.saveFile;
+    const std::filesystem::path file = eng::FileUtils::writableDir() / mode_.saveFile;
     // A rejected file is kept for the player; if it cannot be, it is not overwritten either.
     if (rejectedOnDisk_ && !eng::DictionaryFile::keepAside(file, ".rejected")) return;
     rejectedOnDisk_ = false;
-    if (const SaveObserver& observer = saveObserver()) observer(keys_.saveFile, dict);
+    if (const SaveObserver& observer = saveObserver()) observer(mode_.saveFile, dict);
     // Queued with the settings' writes, so the file and the flag reach the disk in this order.
     eng::DictionaryFile::queueWrite(file, dict);
 }
 
 bool PlayScene::readSavedGame() {
     const eng::DictionaryFile::Contents file =
-        eng::DictionaryFile::readContents(eng::FileUtils::writableDir() / keys_.saveFile);
+        eng::DictionaryFile::readContents(eng::FileUtils::writableDir() / mode_.saveFile);
     SavedGame game = decodeSavedGame(file.dict);
     // A damaged or missing file is no game to resume, whatever its keys would read as.
     if (file.state != eng::DictionaryFile::State::Whole ||

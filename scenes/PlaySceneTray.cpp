@@ -121,7 +121,7 @@ void PlayScene::handleGameOver() {
     gameOverHandled_ = true;
     gameOverFlag() = true;
     showTextNoMoreMove();
-    eng::Settings::shared().setInteger(keys_.savedFlagKey, 0);
+    eng::Settings::shared().setInteger(mode_.savedFlagKey, 0);
     eng::Settings::shared().flush();
 }
 
@@ -136,7 +136,7 @@ void PlayScene::callBackGameOver(float /*unused*/) {
     if (eng::Node* pause = getChildByTag(kPauseButtonTag)) pause->setPosition(kParked);
     playEffect("gameover.wav");
     if (score_ > getHeightScoreGame()) {
-        eng::Settings::shared().setInteger(keys_.highScoreKey, score_);
+        eng::Settings::shared().setInteger(mode_.highScoreKey, score_);
         eng::Settings::shared().flush();
     }
     addChild(PopupLayer::createPopup(ccPopupGameOver, gameOverPopupNoView()));

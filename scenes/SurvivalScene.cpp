@@ -103,7 +103,7 @@ int SurvivalScene::chooseRefillShape(bool urgent) {
 void SurvivalScene::handleGameOver() {
     if (gameOverHandled_) return;
     gameOverHandled_ = true;
-    eng::Settings::shared().setInteger(keys_.savedFlagKey, 0);
+    eng::Settings::shared().setInteger(mode_.savedFlagKey, 0);
     eng::Settings::shared().flush();
     isGameOver = true;
     scheduleOnce([this] { showTextNoMoreMove(); }, endTextDelay_, "endText");
