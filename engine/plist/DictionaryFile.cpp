@@ -15,19 +15,22 @@ PlistDict DictionaryFile::read(const std::filesystem::path& p) {
 
 DictionaryFile::Contents DictionaryFile::readContents(const std::filesystem::path& p) {
     FileWriteQueue::waitUntilWritten(p);  // whether it is there, too, as the queued writes leave it
-    std::error_code error;
-    const bool there =
-        std::filesystem::symlink_status(p, error).type() != std::filesystem::file_type::not_found;
-    Contents unreadable{{}, there ? State::Unreadable : State::Missing};
+    // Only a file that cannot be used is looked at again, to tell a missing one from the rest.
+    const auto unusable = [&p]() -> Contents {
+        std::error_code error;
+        const bool there =
+            std::filesystem::symlink_status(p, error).type() != std::filesystem::file_type::not_found;
+        return {{}, there ? State::Unreadable : State::Missing};
+    };
     try {
         const auto text = FileUtils::readFile(p, plist::kMaxDocumentBytes);
-        if (!text) return unreadable;
+        if (!text) return unusable();
         auto root = plist::parse(*text);
-        if (!root || !root->isDict()) return unreadable;
+        if (!root || !root->isDict()) return unusable();
         return {std::get<PlistDict>(std::move(root->v)), State::Whole};
     } catch (...) {
         // Out of memory while reading a hostile file: the caller gets an empty dictionary.
-        return unreadable;
+        return unusable();
     }
 }
 
