@@ -10,9 +10,9 @@
 #include "platform/web/FrameDifference.h"
 
 // clang-format off
-EM_JS(void, tessellon_canvas_put, (const char* selector, const void* pixels, int width, int height,
-                                   int x, int y, int w, int h), {
-    const canvas = document.querySelector(UTF8ToString(selector));
+// The page's canvas is the one it handed to the module (Module.canvas), as SDL also takes it.
+EM_JS(void, tessellon_canvas_put, (const void* pixels, int width, int height, int x, int y, int w, int h), {
+    const canvas = Module.canvas;
     if (!canvas) return;
     if (canvas.width !== width || canvas.height !== height) {
         // A canvas given a new size is blank: the whole frame goes onto it.
@@ -40,8 +40,7 @@ constexpr int kMaxSide = 4096;  // a backing store beyond this is drawn smaller 
 /// only the part that changed since the last frame it copied.
 class CanvasView::CanvasRenderer : public eng::SdlRenderer {
   public:
-    CanvasRenderer(SDL_Surface* surface, const std::string& selector)
-        : eng::SdlRenderer(surface), surface_(surface), selector_(selector) {}
+    explicit CanvasRenderer(SDL_Surface* surface) : eng::SdlRenderer(surface), surface_(surface) {}
 
     void present() override {
         eng::SdlRenderer::present();
@@ -54,8 +53,7 @@ class CanvasView::CanvasRenderer : public eng::SdlRenderer {
         else
             shown_.assign(pixels, 0);
         if (changed.empty()) return;
-        tessellon_canvas_put(selector_.c_str(), now, w, h, changed.x, changed.y, changed.width,
-                             changed.height);
+        tessellon_canvas_put(now, w, h, changed.x, changed.y, changed.width, changed.height);
         for (int y = changed.y; y < changed.y + changed.height; ++y) {
             const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) +
                                       static_cast<std::size_t>(changed.x);
@@ -64,16 +62,13 @@ class CanvasView::CanvasRenderer : public eng::SdlRenderer {
     }
 
   private:
-    SDL_Surface* surface_;  // owned by the view
-    const std::string& selector_;
+    SDL_Surface* surface_;              // owned by the view
     std::vector<std::uint32_t> shown_;  // what the canvas holds
 };
 
-eng::RefPtr<CanvasView> CanvasView::create(std::string name, std::string canvasSelector, int width,
-                                           int height) {
+eng::RefPtr<CanvasView> CanvasView::create(std::string name, int width, int height) {
     eng::RefPtr<CanvasView> view(new CanvasView());
     view->name_ = std::move(name);
-    view->canvasSelector_ = std::move(canvasSelector);
     if (!view->makeOutput(width, height)) return nullptr;
     return view;
 }
@@ -104,7 +99,7 @@ bool CanvasView::makeOutput(int width, int height) {
     if (!surface) return false;
     renderer_.reset();
     surface_ = {surface, &SDL_FreeSurface};
-    renderer_ = std::make_unique<CanvasRenderer>(surface, canvasSelector_);
+    renderer_ = std::make_unique<CanvasRenderer>(surface);
     return true;
 }
 

@@ -15,9 +15,8 @@ namespace tessellon::web {
 /// so the page shows exactly what the desktop's software renderer draws.
 class CanvasView : public eng::View {
   public:
-    /// `canvasSelector` names the canvas element, e.g. "#canvas".
-    static eng::RefPtr<CanvasView> create(std::string name, std::string canvasSelector, int width,
-                                          int height);
+    /// A view of the page's canvas (Module.canvas), drawn at `width` × `height` pixels.
+    static eng::RefPtr<CanvasView> create(std::string name, int width, int height);
     ~CanvasView() override;
 
     eng::Size getFrameSize() const override;
@@ -34,7 +33,6 @@ class CanvasView : public eng::View {
 
     class CanvasRenderer;
     std::string name_;
-    std::string canvasSelector_;
     // The renderer draws into the surface: destroyed first.
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface_{nullptr, nullptr};
     std::unique_ptr<CanvasRenderer> renderer_;

@@ -22,8 +22,8 @@
 #include "platform/web/WebStorage.h"
 
 // clang-format off
-EM_JS(int, tessellon_canvas_backing_width, (), { return document.getElementById('canvas').width; });
-EM_JS(int, tessellon_canvas_backing_height, (), { return document.getElementById('canvas').height; });
+EM_JS(int, tessellon_canvas_backing_width, (), { return Module.canvas.width; });
+EM_JS(int, tessellon_canvas_backing_height, (), { return Module.canvas.height; });
 EM_JS(void, tessellon_page_game_started, (), {
     if (window.tessellon && window.tessellon.gameStarted) window.tessellon.gameStarted();
 });
@@ -128,8 +128,8 @@ void startWebGame() {
     eng::AudioEngine::shared().setBackend(std::move(audio));
 
     eng::setViewFactory([](const std::string& name, eng::Rect, float) -> eng::RefPtr<eng::View> {
-        game->view = CanvasView::create(name, "#canvas", tessellon_canvas_backing_width(),
-                                        tessellon_canvas_backing_height());
+        game->view =
+            CanvasView::create(name, tessellon_canvas_backing_width(), tessellon_canvas_backing_height());
         if (!game->view) return eng::HeadlessView::create(name, {480, 800});
         return game->view;
     });
