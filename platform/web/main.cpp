@@ -9,7 +9,6 @@
 #include "platform/web/WebStorage.h"
 #include "services/DownloadLinkImageGame.h"
 #include "services/MessageBridge.h"
-#include "services/RemoteUrlPolicy.h"
 
 // The page's script starts the module with its settings as arguments:
 // "--remote-base-url URL" (already checked there; checked again here).
@@ -25,12 +24,9 @@ int main(int argc, char** argv) {
     // Lives as long as the page; the bridge only points at it.
     static WebPlatformSide platformSide;
     tessellon::MessageBridge::shared().setReceiver(&platformSide);
-    if (!remoteBaseUrl.empty()) {
-        if (tessellon::remote_url::isAllowedBaseUrl(remoteBaseUrl))
-            tessellon::DownloadLinkImageGame::setBaseUrl(remoteBaseUrl);
-        else
-            std::fputs("remote base URL: only https URLs, or http on a loopback address\n", stderr);
-    }
+    // The switches' own setter applies the policy; a refused address leaves the game without them.
+    if (!remoteBaseUrl.empty() && !tessellon::DownloadLinkImageGame::setBaseUrl(remoteBaseUrl))
+        std::fputs("remote base URL: only https URLs, or http on a loopback address\n", stderr);
 
     // The first scene reads the saved games and draws texts: it is built only once the saved
     // games and the fonts are loaded, which the browser does at the same time.
