@@ -80,6 +80,7 @@
   const waitingDialogs = [];
 
   // Shows one modal dialog; `buttons` are [label, onChoose, secondary]. Escape chooses `cancel`.
+  // While one is open, others wait their turn, and a kind already open or waiting is not added.
   function showDialog(kind, text, buttons, cancel) {
     if (dialog.open) {
       if (kind !== dialogKind && !waitingDialogs.some((d) => d.kind === kind))
@@ -169,10 +170,8 @@
         '\nSurvival: ' + scoreText(params, 'key_hScore_survival');
       showDialog('scores', text, [['Close', null]], null);
     },
-    requestRateGame() {
-      if (dialogKind === 'rate' || waitingDialogs.some((d) => d.kind === 'rate')) return;
-      askForRating();
-    },
+    // A request while the question is open or waiting adds none: showDialog keeps one of a kind.
+    requestRateGame: askForRating,
   };
 
   function receiveCppMessage(text) {
