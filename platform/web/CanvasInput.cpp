@@ -2,14 +2,15 @@
 
 namespace tessellon::web {
 
-eng::Vec2 canvasPointToDesign(const CanvasPoint& point, eng::Size design) {
+eng::Vec2 canvasPointToDesign(const CanvasPoint& point, const eng::View& view) {
     if (point.width <= 0 || point.height <= 0) return {0, 0};
-    return {static_cast<float>(design.x * point.x / point.width),
-            static_cast<float>(design.y - design.y * point.y / point.height)};
+    const eng::Size frame = view.getFrameSize();
+    return view.pixelToDesign({static_cast<float>(point.x * frame.x / point.width),
+                               static_cast<float>(point.y * frame.y / point.height)});
 }
 
-void CanvasInput::handle(Phase phase, int browserId, const CanvasPoint& point) {
-    const eng::Vec2 at = canvasPointToDesign(point);
+void CanvasInput::handle(Phase phase, int browserId, const CanvasPoint& point, const eng::View& view) {
+    const eng::Vec2 at = canvasPointToDesign(point, view);
     const eng::TouchTracker::Pointer pointer = browserId == kMouse ? eng::TouchTracker::kMouse : browserId;
     switch (phase) {
         case Phase::Began:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/app/View.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchTracker.h"
 #include "engine/math/Vec2.h"
@@ -13,9 +14,11 @@ struct CanvasPoint {
     double width = 0, height = 0;
 };
 
-/// A point on the canvas in design units (y up). The canvas is exactly the 480 × 800 design
-/// area, so x = 480 · x / width and y = 800 − 800 · y / height.
-eng::Vec2 canvasPointToDesign(const CanvasPoint& point, eng::Size design = {480, 800});
+/// A point on the canvas in design units (y up): its share of the canvas's displayed size is
+/// the same share of the view's frame, which the view maps to its design area as it maps every
+/// pixel. The canvas shows the whole frame, so on a 480 × 800 design area x = 480 · x / width
+/// and y = 800 − 800 · y / height.
+eng::Vec2 canvasPointToDesign(const CanvasPoint& point, const eng::View& view);
 
 /// Turns the page's mouse and touch events into the engine's touches (through the engine's
 /// TouchTracker: the mouse is touch 0, fingers count from 1 whatever number the browser gives
@@ -29,7 +32,7 @@ class CanvasInput {
 
     explicit CanvasInput(eng::EventDispatcher& dispatcher) : touches_(dispatcher) {}
 
-    void handle(Phase phase, int browserId, const CanvasPoint& point);
+    void handle(Phase phase, int browserId, const CanvasPoint& point, const eng::View& view);
     /// Ends every touch that is down as cancelled (the page was hidden under the finger).
     void cancelAll() { touches_.cancelAll(); }
     bool anyTouchDown() const { return touches_.anyDown(); }

@@ -156,9 +156,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void tessellon_web_pointer(int phase, int browserId, double x, double y, double width,
                                                 double height) {
     using tessellon::web::CanvasInput;
-    if (!game || !game->input || game->background || game->ended || phase < 0 || phase > 3) return;
+    const eng::View* view = eng::Director::shared().getView();
+    if (!game || !game->input || !view || game->background || game->ended || phase < 0 || phase > 3) return;
     tessellon::web::wake();
-    game->input->handle(static_cast<CanvasInput::Phase>(phase), browserId, {x, y, width, height});
+    game->input->handle(static_cast<CanvasInput::Phase>(phase), browserId, {x, y, width, height}, *view);
 }
 
 EMSCRIPTEN_KEEPALIVE void tessellon_web_back_key(int pressed) {

@@ -27,8 +27,10 @@ TEST(CanvasPointToDesign, MapsTheCanvasOntoTheDesignAreaWithYUp) {
         {{90, 400, 360, 600}, {120, 266.6667f}},
         {{10, 10, 0, 640}, {0, 0}},  // a canvas with no size yet
     };
+    // The view's frame is the canvas's backing store, of any size: here twice the display's.
+    const auto view = eng::HeadlessView::create("canvas", {960, 1600});
     for (const Case& c : cases) {
-        const eng::Vec2 got = canvasPointToDesign(c.point);
+        const eng::Vec2 got = canvasPointToDesign(c.point, *view);
         EXPECT_NEAR(got.x, c.design.x, 1e-3) << c.point.x << "," << c.point.y;
         EXPECT_NEAR(got.y, c.design.y, 1e-3) << c.point.x << "," << c.point.y;
     }
@@ -60,20 +62,24 @@ TEST(CanvasInput, MouseIsTouchZeroAndFingersCountFromOneWhateverTheBrowsersIds) 
     Recorded seen;
     dispatcher.addTouchListener(recorder(seen), 1);
     CanvasInput input(dispatcher);
+    const auto view = eng::HeadlessView::create("canvas", {480, 800});
+    const auto handle = [&](Phase phase, int id, const CanvasPoint& point) {
+        input.handle(phase, id, point, *view);
+    };
     const CanvasPoint at{100, 100, 384, 640}, moved{120, 100, 384, 640};
 
-    input.handle(Phase::Began, CanvasInput::kMouse, at);
-    input.handle(Phase::Moved, CanvasInput::kMouse, at);  // no movement: nothing
-    input.handle(Phase::Moved, CanvasInput::kMouse, moved);
-    input.handle(Phase::Ended, CanvasInput::kMouse, moved);
-    input.handle(Phase::Began, 37, at);
-    input.handle(Phase::Began, 37, at);  // pressed twice: counted once
-    input.handle(Phase::Began, 5, at);
-    input.handle(Phase::Ended, 37, at);
-    input.handle(Phase::Began, 9, at);      // takes the id that is free again
-    input.handle(Phase::Moved, 99, moved);  // never began: nothing
+    handle(Phase::Began, CanvasInput::kMouse, at);
+    handle(Phase::Moved, CanvasInput::kMouse, at);  // no movement: nothing
+    handle(Phase::Moved, CanvasInput::kMouse, moved);
+    handle(Phase::Ended, CanvasInput::kMouse, moved);
+    handle(Phase::Began, 37, at);
+    handle(Phase::Began, 37, at);  // pressed twice: counted once
+    handle(Phase::Began, 5, at);
+    handle(Phase::Ended, 37, at);
+    handle(Phase::Began, 9, at);      // takes the id that is free again
+    handle(Phase::Moved, 99, moved);  // never began: nothing
     input.cancelAll();
-    input.handle(Phase::Ended, 5, at);  // cancelled already: nothing
+    handle(Phase::Ended, 5, at);  // cancelled already: nothing
     EXPECT_EQ(seen.events, (std::vector<std::string>{"began0", "moved0", "ended0", "began1", "began2",
                                                      "ended1", "began1", "cancelled2", "cancelled1"}));
     EXPECT_FALSE(input.anyTouchDown());
