@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cmath>
 
 #include "engine/plist/Plist.h"
@@ -37,13 +36,6 @@ void appendEscaped(std::string& out, std::string_view text) {
     }
 }
 
-template <typename Number>
-std::string numberText(Number n) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
-    return std::string(buffer, result.ptr);
-}
-
 std::string realText(double d) {
     if (std::isnan(d)) return "nan";
     if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
@@ -57,7 +49,7 @@ class Writer {
     void value(const PlistValue& v, int indent) {
         if (const auto* b = std::get_if<bool>(&v.v)) return line(indent, *b ? "<true/>" : "<false/>");
         if (const auto* i = std::get_if<std::int64_t>(&v.v))
-            return line(indent, "<integer>" + numberText(*i) + "</integer>");
+            return line(indent, "<integer>" + std::to_string(*i) + "</integer>");
         if (const auto* d = std::get_if<double>(&v.v))
             return line(indent, "<real>" + realText(*d) + "</real>");
         if (const auto* s = std::get_if<std::string>(&v.v)) return textElement(indent, "string", *s);
