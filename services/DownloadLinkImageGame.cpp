@@ -17,14 +17,14 @@ namespace {
 
 // Never destroyed: the instance and its picture serve the whole run, and releasing a texture
 // during static destruction could outlive the renderer.
-std::function<void()>& updateRequiredSlot() {
-    static std::function<void()> onUpdateRequired;
-    return onUpdateRequired;
-}
-
 eng::RefPtr<DownloadLinkImageGame>& instanceSlot() {
     static auto* slot = new eng::RefPtr<DownloadLinkImageGame>;
     return *slot;
+}
+
+std::function<void()>& updateRequiredSlot() {
+    static std::function<void()> onUpdateRequired;
+    return onUpdateRequired;
 }
 
 // Bumped by resetForTesting: answers to requests of an earlier instance are dropped.
