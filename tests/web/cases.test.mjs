@@ -138,10 +138,8 @@ test('a damaged saved game in browser storage gives a new game', async () => {
 // the score and of the best score found in their boxes. Only the glyphs' anti-aliasing may
 // differ: each text's extent and place within a pixel or two.
 test('the scores are drawn in the game\'s font, size and place as on the desktop', async (t) => {
-  const binary = h.desktopBinary();
-  if (!binary) return t.skip('no desktop build');
-  const desktop = (args) => execFileSync(binary, ['--renderer=software', ...args],
-    {env: {...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy'}, stdio: 'ignore'});
+  const desktop = h.desktopGame();
+  if (!desktop) return t.skip('no desktop build');
   const data = mkdtempSync(path.join(os.tmpdir(), 'tessellon-scores-'));
   desktop(['--data-dir', data, '--autoplay', '--autoplay-pace', 'fast', '--frames', '1500']);
   const files = {
@@ -245,7 +243,7 @@ test('while nothing moves the page asks for no frames and the sound device rests
     await h.sleep(ms);
     return page.evaluate(() => window.Module.frameTimes.length);
   };
-  const audioState = () => page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'closed');
+  const audioState = () => h.audioState(page);
   assert.equal(await framesDuring(1500), 0, 'the idle menu runs no frame');
 
   await h.clickDesign(page, 40, 40);  // an empty part of the menu: the sound device opens

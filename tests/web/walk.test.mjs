@@ -32,12 +32,11 @@ const session = h.useServedGame({before, after});
 let page;
 
 function desktopMenuScreenshot() {
-  const binary = h.desktopBinary();
-  if (!binary) return null;
+  const desktop = h.desktopGame();
+  if (!desktop) return null;
   const data = mkdtempSync(path.join(os.tmpdir(), 'tessellon-desktop-'));
   const file = path.join(h.artifacts, 'desktop-menu.png');
-  execFileSync(binary, ['--data-dir', data, '--renderer=software', '--frames', '90', '--screenshot', file],
-               {env: {...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy'}, stdio: 'ignore'});
+  desktop(['--data-dir', data, '--frames', '90', '--screenshot', file]);
   return file;
 }
 
@@ -62,7 +61,7 @@ test('the first start draws the menu as the desktop does', async () => {
   assert.equal(await page.title(), 'Tessellon');
 });
 
-const audioState = () => page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'closed');
+const audioState = () => h.audioState(page);
 
 test('without a store page the heart button shows a notice; the first click opens the sound device', async () => {
   assert.equal(await audioState(), 'closed', 'no sound device before a gesture');

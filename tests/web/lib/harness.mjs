@@ -272,9 +272,19 @@ export function isUniform(file) {
   return Number(out) < 0.01;
 }
 
-export function desktopBinary() {
+// The desktop build, run without a window or a sound device: a function of its arguments, or
+// null where the desktop has not been built.
+export function desktopGame() {
   const file = path.join(repo, 'build', 'release', 'tessellon');
-  return existsSync(file) ? file : null;
+  if (!existsSync(file)) return null;
+  return (args) => execFileSync(file, ['--renderer=software', ...args],
+                                {env: {...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy'},
+                                 stdio: 'ignore'});
+}
+
+// The state of the page's audio context: "closed" until the sound device was opened.
+export async function audioState(page) {
+  return page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'closed');
 }
 
 // --- Shared set-up ----------------------------------------------------------------------------
