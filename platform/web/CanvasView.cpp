@@ -69,7 +69,7 @@ class CanvasView::CanvasRenderer : public eng::SdlRenderer {
 eng::RefPtr<CanvasView> CanvasView::create(std::string name, int width, int height) {
     eng::RefPtr<CanvasView> view(new CanvasView());
     view->name_ = std::move(name);
-    if (!view->makeOutput(width, height)) return nullptr;
+    if (!view->resize(width, height)) return nullptr;  // no picture yet: made now, or none
     return view;
 }
 
@@ -86,14 +86,14 @@ eng::Renderer* CanvasView::getRenderer() {
     return renderer_.get();
 }
 
-void CanvasView::resize(int width, int height) {
-    if (surface_ && surface_->w == width && surface_->h == height) return;
-    makeOutput(width, height);
+bool CanvasView::resize(int width, int height) {
+    width = std::clamp(width, 1, kMaxSide);
+    height = std::clamp(height, 1, kMaxSide);
+    if (surface_ && surface_->w == width && surface_->h == height) return false;
+    return makeOutput(width, height);
 }
 
 bool CanvasView::makeOutput(int width, int height) {
-    width = std::clamp(width, 1, kMaxSide);
-    height = std::clamp(height, 1, kMaxSide);
     // RGBA32 is the byte order of the canvas's pixels: a frame is copied as it is.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;

@@ -23,9 +23,10 @@ class CanvasView : public eng::View {
     eng::Renderer* getRenderer() override;
     const std::string& getViewName() const override { return name_; }
 
-    /// The canvas's backing store changed size: later frames are drawn at the new size (the
-    /// caller draws one at once, since the browser has just cleared the canvas).
-    void resize(int width, int height);
+    /// The page fitted the canvas anew: later frames are drawn at its backing store's size.
+    /// Returns whether that size changed; the caller then draws one at once, since the canvas
+    /// is cleared when the next frame gives it its new size.
+    bool resize(int width, int height);
 
   private:
     CanvasView() = default;

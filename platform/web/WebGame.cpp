@@ -178,9 +178,9 @@ EMSCRIPTEN_KEEPALIVE void tessellon_web_user_gesture() {
 }
 
 EMSCRIPTEN_KEEPALIVE void tessellon_web_resize(int width, int height) {
-    if (!game || !game->view) return;
-    game->view->resize(width, height);
-    // Setting a canvas's size clears it: draw again at once, even while nothing moves.
+    if (!game || !game->view || !game->view->resize(width, height)) return;
+    // Setting a canvas's size clears it: draw again at once, even while nothing moves. A fit
+    // that keeps the size (the window moved, a second event for one change) draws nothing.
     if (!game->ended) tessellon::web::redrawNow();
 }
 
