@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -22,7 +23,8 @@
 // clang-format off
 EM_JS(int, tessellon_text_load_font, (int index, const char* path, const char* family), {
     try {
-        const face = new FontFace(UTF8ToString(family), FS.readFile(UTF8ToString(path)));
+        // Every weight maps to the file's own, so the page's bold texts take it as it is.
+        const face = new FontFace(UTF8ToString(family), FS.readFile(UTF8ToString(path)), {weight: '100 900'});
         face.load().then(() => {
             document.fonts.add(face);
             _tessellon_text_font_loaded(index, 1);
@@ -107,6 +109,19 @@ const Font* fontFor(const std::string& file) {
     return it != fonts().byPath.end() && it->second.loaded ? &it->second : nullptr;
 }
 
+// The font's family in the page is its file's name without the extension ("UTM Colossalis"), so
+// the page's own texts can use it too; other characters than letters, digits, spaces, '-' and
+// '_' become '-', and a name already taken gets the font's index.
+std::string familyFor(const std::filesystem::path& file, int index) {
+    std::string family = file.stem().string();
+    for (char& c : family)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '-' && c != '_') c = '-';
+    if (family.empty()) family = "font";
+    for (const auto& [path, font] : fonts().byPath)
+        if (font.family == family) return family + "-" + std::to_string(index);
+    return family;
+}
+
 std::string cssFont(const Font& font, int pixelSize) {
     return std::to_string(pixelSize) + "px \"" + font.family + "\"";
 }
@@ -130,7 +145,7 @@ void prepareFonts(std::function<void()> ready) {
             }
             const int index = static_cast<int>(f.byIndex.size());
             Font& font = f.byPath[entry.path()];
-            font.family = "tessellon-font-" + std::to_string(index);
+            font.family = familyFor(entry.path(), index);
             font.metrics = *metrics;
             f.byIndex.push_back(entry.path());
             ++f.pending;
