@@ -25,6 +25,7 @@ struct FileState {
     fs::path writableOverride;
     std::vector<fs::path> resourceDirs;
     std::function<void(const fs::path&)> writeCompleted;
+    std::function<void(const fs::path&, const fs::path&)> fileMoved;
 };
 
 FileState& state() {
@@ -222,6 +223,26 @@ void FileUtils::setWriteCompletedHook(std::function<void(const fs::path&)> hook)
     FileState& s = state();
     std::lock_guard lock(s.mutex);
     s.writeCompleted = std::move(hook);
+}
+
+bool FileUtils::moveFile(const fs::path& from, const fs::path& to, std::error_code& error) {
+    FileWriteQueue::waitUntilWritten(from);
+    fs::rename(from, to, error);
+    if (error) return false;
+    std::function<void(const fs::path&, const fs::path&)> hook;
+    {
+        FileState& s = state();
+        std::lock_guard lock(s.mutex);
+        hook = s.fileMoved;
+    }
+    if (hook) hook(from, to);
+    return true;
+}
+
+void FileUtils::setFileMovedHook(std::function<void(const fs::path&, const fs::path&)> hook) {
+    FileState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.fileMoved = std::move(hook);
 }
 
 void FileUtils::setSimulateWriteFailure(bool fail) {

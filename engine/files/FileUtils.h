@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace eng {
@@ -54,6 +55,16 @@ class FileUtils {
     /// (the web build copies the writable folder to the browser's storage from here). Null:
     /// nothing is called. Setting it waits for the queued writes under way.
     static void setWriteCompletedHook(std::function<void(const std::filesystem::path&)> hook);
+
+    /// Renames `from` to `to` (replacing a file there), for a file the game sets aside. Waits
+    /// first for the queued writes of `from`. False, with `error` set, when it could not be moved.
+    static bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                         std::error_code& error);
+
+    /// Called after each successful moveFile with both paths, on the calling thread (the web
+    /// build moves the stored copy the same way). Null: nothing is called.
+    static void setFileMovedHook(
+        std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)> hook);
 
     /// Test hook: while set, writeFileAtomic stops after writing part of the temporary file
     /// (as a full disk or a crash would) and fails, leaving the old file intact. Writes already

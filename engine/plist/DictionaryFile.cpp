@@ -44,11 +44,10 @@ bool DictionaryFile::write(const std::filesystem::path& p, const PlistDict& d) {
 }
 
 bool DictionaryFile::keepAside(const std::filesystem::path& p, std::string_view suffix) {
-    FileWriteQueue::waitUntilWritten(p);  // what is moved aside is the file as queued
     std::filesystem::path aside = p;
     aside += std::string(suffix);
     std::error_code error;
-    std::filesystem::rename(p, aside, error);
+    FileUtils::moveFile(p, aside, error);  // what is moved aside is the file as queued
     const std::string name = p.filename().string();
     const std::string asideName = aside.filename().string();
     if (error) {
