@@ -21,7 +21,8 @@ HapticAudioBackend::HapticAudioBackend(std::unique_ptr<eng::AudioBackend> sound,
     : sound_(sound ? std::move(sound) : eng::makeSilentAudioBackend()), pulse_(pulse) {}
 
 bool HapticAudioBackend::playEffect(const eng::EffectRequest& request) {
-    if (const int milliseconds = hapticPulseMilliseconds(request); milliseconds > 0 && pulse_) pulse_(milliseconds);
+    if (const int milliseconds = hapticPulseMilliseconds(request); milliseconds > 0 && pulse_)
+        pulse_(milliseconds);
     return sound_->playEffect(request);
 }
 

@@ -1,7 +1,7 @@
-// The platform side of the game in a web page: it fits the canvas to the window, forwards
-// mouse, touch, keys and visibility to the game, and answers the game's bridge messages with
-// HTML dialogs and new tabs. Every text from outside (the query, the game's messages) is
-// checked here and only ever shown as text.
+// The platform side of the game in a web page: it fits the canvas to the page's safe area,
+// forwards mouse, touch, keys and visibility (a hidden or covered game pauses) to the game,
+// and answers the game's bridge messages with HTML dialogs and new tabs. Every text from
+// outside (the query, the game's messages) is checked here and only ever shown as text.
 'use strict';
 
 (function () {

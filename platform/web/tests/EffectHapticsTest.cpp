@@ -21,23 +21,26 @@ eng::EffectRequest effect(const std::string& name, float volume = 1.0f) {
 }
 
 TEST(HapticPulse, APlacementTapsAndAClearOrABombBuzzesLongerWhileTheSoundIsOn) {
+    enum class Buzz { None, Tap, Long };
     struct Case {
         const char* effect;
         float volume;
-        int expected;  // 0: none; 1: the short tap; 2: the longer buzz
+        Buzz expected;
     };
     const std::vector<Case> cases = {
-        {"block_show.wav", 1.0f, 1},  {"eat_one_line.wav", 1.0f, 2}, {"eat_lines.wav", 1.0f, 2},
-        {"explode.wav", 1.0f, 2},     {"click_brick.wav", 1.0f, 0},  {"block_return.wav", 1.0f, 0},
-        {"click_button.wav", 1.0f, 0}, {"gameover.wav", 1.0f, 0},    {"block_show.wav", 0.0f, 0},
-        {"eat_lines.wav", 0.0f, 0},   {"explode.wav", 0.0f, 0},
+        {"block_show.wav", 1.0f, Buzz::Tap},    {"eat_one_line.wav", 1.0f, Buzz::Long},
+        {"eat_lines.wav", 1.0f, Buzz::Long},    {"explode.wav", 1.0f, Buzz::Long},
+        {"click_brick.wav", 1.0f, Buzz::None},  {"block_return.wav", 1.0f, Buzz::None},
+        {"click_button.wav", 1.0f, Buzz::None}, {"gameover.wav", 1.0f, Buzz::None},
+        {"block_show.wav", 0.0f, Buzz::None},   {"eat_lines.wav", 0.0f, Buzz::None},  // the sound off
+        {"explode.wav", 0.0f, Buzz::None},
     };
     const int tap = hapticPulseMilliseconds(effect("block_show.wav"));
     const int buzz = hapticPulseMilliseconds(effect("eat_lines.wav"));
     EXPECT_GT(tap, 0);
     EXPECT_GT(buzz, tap);
     for (const Case& c : cases) {
-        const int expected = c.expected == 0 ? 0 : c.expected == 1 ? tap : buzz;
+        const int expected = c.expected == Buzz::None ? 0 : c.expected == Buzz::Tap ? tap : buzz;
         EXPECT_EQ(hapticPulseMilliseconds(effect(c.effect, c.volume)), expected)
             << c.effect << " at volume " << c.volume;
     }
