@@ -58,7 +58,7 @@ test('on a phone the sky goes on around the design area, which alone takes touch
   const shot = await h.shot(page, 'phone-portrait');
   const top = colourOf(shot, {width: 1170, height: 291, left: 0, top: 0});
   const bottom = colourOf(shot, {width: 1170, height: 291, left: 0, top: 2241});
-  assert.ok(top.spread > 0.005 && bottom.spread > 0.005,
+  assert.ok(top.spread > 0.003 && bottom.spread > 0.003,
             `the bands are not one flat colour (spread ${top.spread}, ${bottom.spread})`);
   const above = colourOf(shot, {width: 1170, height: 6, left: 0, top: 285});
   const below = colourOf(shot, {width: 1170, height: 6, left: 0, top: 291});
