@@ -19,6 +19,7 @@
 #include "platform/web/CanvasInput.h"
 #include "platform/web/CanvasView.h"
 #include "platform/web/DeferredAudioBackend.h"
+#include "platform/web/EffectHaptics.h"
 #include "platform/web/WebStorage.h"
 
 // clang-format off
@@ -30,6 +31,10 @@ EM_JS(void, tessellon_page_game_started, (), {
 // A measuring script sets Module.frameTimes to an array to collect each frame's cost in ms.
 EM_JS(void, tessellon_note_frame_time, (double ms), {
     if (Module.frameTimes) Module.frameTimes.push(ms);
+});
+// The page's haptics (shell/haptics.js) buzz where the browser can.
+EM_JS(void, tessellon_page_pulse, (int milliseconds), {
+    if (window.tessellonHaptics) window.tessellonHaptics.pulse(milliseconds);
 });
 EM_JS(void, tessellon_page_game_ended, (), {
     if (window.tessellon && window.tessellon.gameEnded) window.tessellon.gameEnded();
@@ -44,7 +49,7 @@ namespace {
 /// this keeps plain pointers to it and to the sound back end, both of which outlive it.
 struct RunningGame {
     eng::RefPtr<CanvasView> view;
-    DeferredAudioBackend* audio = nullptr;  // owned by the audio engine
+    DeferredAudioBackend* audio = nullptr;  // owned by the audio engine, through the haptic back end
     std::unique_ptr<CanvasInput> input;
     eng::FramePacer pacer{eng::FramePacer::Clock::now()};
     bool background = false;
@@ -125,7 +130,8 @@ void startWebGame() {
     auto audio =
         std::make_unique<DeferredAudioBackend>(&eng::makeSdlMixerAudioBackend, &restBrowserAudioContext);
     game->audio = audio.get();
-    eng::AudioEngine::shared().setBackend(std::move(audio));
+    eng::AudioEngine::shared().setBackend(
+        std::make_unique<HapticAudioBackend>(std::move(audio), &tessellon_page_pulse));
 
     eng::setViewFactory([](const std::string& name, eng::Rect, float) -> eng::RefPtr<eng::View> {
         game->view =

@@ -180,12 +180,13 @@ test('a high-density screen is drawn at its pixel ratio, and a resize draws agai
   });
   assert.deepEqual(await size(), {cssWidth: 360, cssHeight: 600, left: 70, width: 720, height: 1200});
 
-  // Nothing moves on the menu: only the resize can make the game draw.
-  await page.setViewport({width: 900, height: 450, deviceScaleFactor: 2});
+  // Nothing moves on the menu: only the resize can make the game draw. (A wide window, but
+  // taller than a phone held sideways, which would show the rotate hint instead.)
+  await page.setViewport({width: 960, height: 540, deviceScaleFactor: 2});
   await h.sleep(200);
-  assert.deepEqual(await size(), {cssWidth: 270, cssHeight: 450, left: 315, width: 540, height: 900});
+  assert.deepEqual(await size(), {cssWidth: 324, cssHeight: 540, left: 318, width: 648, height: 1080});
   const file = `${h.artifacts}/case-resized.png`;
-  await page.screenshot({path: file, clip: {x: 315, y: 0, width: 270, height: 450}, captureBeyondViewport: false});
+  await page.screenshot({path: file, clip: {x: 318, y: 0, width: 324, height: 540}, captureBeyondViewport: false});
   assert.equal(h.isUniform(file), false, 'the resized canvas is drawn');
   await page.close();
 });
