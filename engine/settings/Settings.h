@@ -10,8 +10,9 @@ namespace eng {
 ///
 /// Main thread only. Changes stay in memory until flush(). A corrupt or truncated file reads
 /// as empty; before the next flush writes a good one it is kept as "settings.plist.unreadable"
-/// (replacing an older one), so that the values it held can still be recovered. Values that
-/// are not integers are ignored when reading.
+/// (replacing an older one), so that the values it held can still be recovered. A file with a
+/// value that is not an integer of the int range (a string, a real, 10^23) is damaged the same
+/// way: it is kept aside before the next flush, and the keys that did read stay in force.
 class Settings {
   public:
     /// The store the game uses.
@@ -33,12 +34,18 @@ class Settings {
     /// in tests, and needed after FileUtils::setWritableDir).
     void reload();
 
+    /// Whether the value of `key` is unknown: the file was there but damaged when it was read,
+    /// and `key` neither read from it nor was set since. (A missing file is no loss: every key
+    /// is known to be 0.)
+    bool isUnknown(const std::string& key) const;
+
   private:
     void ensureLoaded() const;
 
     mutable bool loaded_ = false;
     mutable std::map<std::string, int> values_;
     mutable bool unreadableOnDisk_ = false;  // the file there could not be read, and is not kept yet
+    mutable bool damagedWhenRead_ = false;   // values may have been lost with the file
 };
 
 }  // namespace eng
