@@ -17,8 +17,8 @@ void recoverSavedGameFlags() {
         if (file.state == eng::DictionaryFile::State::Missing) continue;
         settings.setInteger(m.savedFlagKey, 1);
         eng::log::write(eng::log::Level::Warn, "settings",
-                        std::string("the settings were unreadable: the ") + m.name + " game in " + m.saveFile +
-                            " is resumed");
+                        std::string("the settings were unreadable: the ") + m.name + " game in " +
+                            m.saveFile + " is resumed");
     }
 }
 
