@@ -1,5 +1,7 @@
 #include "ui/SaveBanner.h"
 
+#include <cmath>
+
 #include "engine/core/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 
@@ -21,26 +23,30 @@ eng::RefPtr<eng::SpriteFrame> slice(const eng::SpriteFrame& frame, float from, f
                                     {width, r.size.y});
 }
 
-// The score well as a panel `width` units wide and `height` high: its two rounded ends as drawn,
-// its straight middle stretched between them.
-void addPanel(eng::Node* parent, float width, float height) {
+// The score well as a panel `width` units wide, at its own height: its two rounded ends as
+// drawn and, between them, copies of its straight middle laid side by side, overlapping each
+// other and running under the ends. Nothing is stretched, so no edge is resampled into a seam.
+void addPanel(eng::Node* parent, float width) {
     eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().getSpriteFrameByName(kPanelFrame);
-    if (!frame || frame->rotated() || frame->rect().size.x <= 2 * kCapPixels) return;
+    if (!frame || frame->rotated() || frame->rect().size.x <= 2 * kCapPixels + 2) return;
     const float framePixels = frame->rect().size.x;
-    const float scaleY = height / frame->rect().size.y;
-    const float middle = width - 2 * kCapPixels;
+    const float middlePixels = framePixels - 2 * kCapPixels;
+    const float span = width - 2 * kCapPixels + 4;  // 2 units under each end
+    const int copies = static_cast<int>(std::ceil(span / (middlePixels - 2)));
+    const float step = copies > 1 ? (span - middlePixels) / static_cast<float>(copies - 1) : 0;
+    eng::RefPtr<eng::SpriteFrame> middle = slice(*frame, kCapPixels, middlePixels);
+    for (int i = 0; i < copies; ++i) {
+        auto part = eng::Sprite::createWithSpriteFrame(middle.get());
+        part->setPosition(-span / 2 + middlePixels / 2 + step * static_cast<float>(i), 0);
+        parent->addChild(part, 0);
+    }
     auto left = eng::Sprite::createWithSpriteFrame(slice(*frame, 0, kCapPixels).get());
-    auto centre = eng::Sprite::createWithSpriteFrame(slice(*frame, kCapPixels, framePixels - 2 * kCapPixels).get());
     auto right =
         eng::Sprite::createWithSpriteFrame(slice(*frame, framePixels - kCapPixels, kCapPixels).get());
     left->setPosition(-width / 2 + kCapPixels / 2, 0);
-    centre->setPosition(0, 0);
     right->setPosition(width / 2 - kCapPixels / 2, 0);
-    centre->setScaleX(middle / (framePixels - 2 * kCapPixels));
-    for (eng::Sprite* part : {left.get(), centre.get(), right.get()}) {
-        part->setScaleY(scaleY);
-        parent->addChild(eng::RefPtr<eng::Node>(part), 0);
-    }
+    parent->addChild(left, 1);
+    parent->addChild(right, 1);
 }
 
 eng::RefPtr<eng::Label> addLine(eng::Node* parent, float size, eng::Color4B colour, float y) {
@@ -48,7 +54,7 @@ eng::RefPtr<eng::Label> addLine(eng::Node* parent, float size, eng::Color4B colo
     label->setTextColor(colour);
     label->enableShadow(kTextShadow, {2, -2});
     label->setPosition(0, y);
-    parent->addChild(label, 1);
+    parent->addChild(label, 2);
     return label;
 }
 }  // namespace
@@ -62,7 +68,7 @@ eng::RefPtr<SaveBanner> SaveBanner::create() {
 void SaveBanner::build() {
     setPosition(kCentreX, kCentreY);
     setGlobalZOrder(kGlobalZ);
-    addPanel(this, kWidth, kHeight);
+    addPanel(this, kWidth);
     headline_ = addLine(this, 22, kWarmAccent, 11);
     cause_ = addLine(this, 19, kWhite, -13);
 }

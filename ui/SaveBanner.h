@@ -11,7 +11,7 @@ namespace tessellon {
 /// The small notice over the game that the player's progress cannot be saved, in the game's
 /// look: a headline in the warm accent and the cause in white, both in the game's font with its
 /// text shadow, on the rounded dark panel of the score wells (its rounded ends kept, its middle
-/// stretched to the banner's width). It sits low on the screen, over the leaves and the tray's
+/// repeated to the banner's width). It sits low on the screen, over the leaves and the tray's
 /// rim, and draws above everything else, the popups included. It takes no touches.
 ///
 /// The banner is only a picture: whoever shows it adds it to the running scene (see
@@ -29,7 +29,7 @@ class SaveBanner : public eng::Node {
     void setOnLeftStage(std::function<void()> callback) { onLeftStage_ = std::move(callback); }
 
     /// The design-unit centre and size of the banner (for the one who places it).
-    static constexpr float kCentreX = 240, kCentreY = 34, kWidth = 440, kHeight = 60;
+    static constexpr float kCentreX = 240, kCentreY = 36, kWidth = 440, kHeight = 64;
     /// Above the popups and the game-over popup's own raised button.
     static constexpr int kLocalZ = 10000;
     static constexpr float kGlobalZ = 1000;
