@@ -81,7 +81,7 @@ int writeAll(int fd, std::string_view bytes) {
 // exists, or a link could be waiting there.
 std::string unpredictableSuffix() {
     std::uint64_t bits = 0;
-    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+    if (::getentropy(&bits, sizeof bits) != 0) {
         std::random_device device;
         bits = (std::uint64_t{device()} << 32) ^ device();
     }
