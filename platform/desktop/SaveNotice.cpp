@@ -50,14 +50,15 @@ void SaveNotice::attach() {
         scene->addChild(banner_, SaveBanner::kLocalZ);
     }
     if (!director.scheduler().isScheduled(banner_.get(), kRetryKey))
-        director.scheduler().scheduleOnce(banner_.get(), [this] { retry(); }, kRetrySeconds, kRetryKey);
+        director.scheduler().scheduleOnce(
+            banner_.get(), [this] { retry(); }, kRetrySeconds, kRetryKey);
 }
 
 void SaveNotice::retry() {
     eng::FileWriteQueue::retryHeld();
     // The answer comes through SaveStatus: None takes the banner away, and with it this timer.
-    eng::Director::shared().scheduler().scheduleOnce(banner_.get(), [this] { retry(); }, kRetrySeconds,
-                                                     kRetryKey);
+    eng::Director::shared().scheduler().scheduleOnce(
+        banner_.get(), [this] { retry(); }, kRetrySeconds, kRetryKey);
 }
 
 }  // namespace tessellon::desktop

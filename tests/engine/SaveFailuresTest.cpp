@@ -237,7 +237,8 @@ TEST_F(SmallDisk, AReadOnlyFolderIsToldAndTheNextSaveMakesItGood) {
     FileWriteQueue::write(game, "move 1");
     EXPECT_FALSE(FileWriteQueue::finish());
     EXPECT_EQ(SaveStatus::current(), SaveProblem::FolderNotWritable);
-    EXPECT_EQ(SaveStatus::message(SaveStatus::current()), "Progress cannot be saved: the folder cannot be written");
+    EXPECT_EQ(SaveStatus::message(SaveStatus::current()),
+              "Progress cannot be saved: the folder cannot be written");
     EXPECT_EQ(onDisk(game), "before");
 
     remount(0);

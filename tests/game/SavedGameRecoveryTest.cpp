@@ -91,16 +91,18 @@ TEST_F(SavedGameRecoveryTest, ASettingOfTheWrongTypeKeepsTheFileAsideAndTheOther
             prepareSavedGame(m.mode, savedGame(kBoard, {0, 1, 2}, 135));
             const std::string damaged = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
                                         "<plist version=\"1.0\"><dict>\n<key>" + keys::kTutorialDone +
-                                        "</key><integer>" + std::to_string(keys::kDoneValue) + "</integer>\n<key>" +
-                                        m.highScore + "</key><integer>363</integer>\n<key>" + m.flag + "</key>" +
-                                        c.flag + "\n<key>COUNT_PLAY_GAME_NEW</key>" + c.count + "\n</dict></plist>\n";
+                                        "</key><integer>" + std::to_string(keys::kDoneValue) +
+                                        "</integer>\n<key>" + m.highScore +
+                                        "</key><integer>363</integer>\n<key>" + m.flag + "</key>" + c.flag +
+                                        "\n<key>COUNT_PLAY_GAME_NEW</key>" + c.count + "\n</dict></plist>\n";
             writeSettingsText(damaged);
             restart();
             startMode(m.mode);
             expectResumed(m, 135);
             EXPECT_EQ(setting(m.highScore), 363) << "the keys that read stay in force";
             EXPECT_EQ(setting(keys::kTutorialDone), keys::kDoneValue);
-            EXPECT_EQ(fileText(dataDir() / "settings.plist.unreadable"), damaged) << "kept before the rewrite";
+            EXPECT_EQ(fileText(dataDir() / "settings.plist.unreadable"), damaged)
+                << "kept before the rewrite";
             fs::remove(dataDir() / "settings.plist.unreadable");
         }
     }
@@ -108,7 +110,8 @@ TEST_F(SavedGameRecoveryTest, ASettingOfTheWrongTypeKeepsTheFileAsideAndTheOther
 
 // The game writes only integers of the int range, and never a negative score.
 TEST_F(SavedGameRecoveryTest, ASavedValueTheGameNeverWritesRejectsTheFileWhole) {
-    const std::string good = eng::plist::serialize(eng::PlistValue(encodeSavedGame(savedGame(kBoard, {0, 1, 2}, 135))));
+    const std::string good =
+        eng::plist::serialize(eng::PlistValue(encodeSavedGame(savedGame(kBoard, {0, 1, 2}, 135))));
     const std::string score = "<key>KEY_SAVE_SCORE_GAME_NEW</key>\n\t<integer>135</integer>";
     const std::string cell = "<key>key_item_tilefield_new0</key>\n\t<integer>3</integer>";
     ASSERT_NE(good.find(score), std::string::npos);
