@@ -26,8 +26,9 @@ class Settings {
 
     /// Rewrites the whole file atomically, through FileWriteQueue: the file follows every write
     /// queued before it. On failure the previous file stays as it was (FileWriteQueue::finish
-    /// reports it) and the values stay in memory for a later flush. An unreadable file that
-    /// cannot be kept aside is not overwritten either.
+    /// reports it, SaveStatus tells the player) and the write is held for a retry. A directory
+    /// at the file's name is moved aside as "settings.plist.unreadable" at the first failed
+    /// write. An unreadable file that cannot be kept aside is not overwritten either.
     void flush();
 
     /// Forgets the values in memory; the next use reads the file again (a simulated restart
