@@ -103,7 +103,8 @@ int createTemporary(const fs::path& target, fs::path& temp, int& error) {
     constexpr int kAttempts = 16;  // a clash of 64 random bits means someone is guessing
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         temp = target;
-        temp += ".tmp-" + std::to_string(::getpid()) + "-" + unpredictableSuffix();
+        temp.replace_filename(temporaryPrefix(target) + std::to_string(::getpid()) + "-" +
+                              unpredictableSuffix());
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) return fd;
         error = errno;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/base/MainThreadQueue.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/FileWriteQueue.h"
 #include "engine/files/SaveStatus.h"
@@ -50,6 +51,10 @@ class Writer {
     // The worker finishes every write handed over before the process ends (held ones are lost,
     // as they would be without the queue).
     ~Writer() {
+        {
+            std::lock_guard lock(mutex_);
+            ending_ = true;  // no one is left to hear a report, and what it reports to may be gone
+        }
         waitUntilIdle();
         std::lock_guard lock(mutex_);
         if (worker_.joinable()) worker_.join();
@@ -155,7 +160,7 @@ class Writer {
         running_ = false;
         // Under the lock, so that the reports of two workers in a row come in their order.
         // SaveStatus only logs and posts to the main thread: it never calls back in here.
-        SaveStatus::report(outcome);
+        if (!ending_) SaveStatus::report(outcome);
     }
 
     std::mutex mutex_;
@@ -165,12 +170,16 @@ class Writer {
     bool held_ = false;     // jobs_ starts with a write that failed: nothing is tried until a retry
     bool failed_ = false;   // a write failed since the last takeFailure
     bool running_ = false;  // a worker takes the jobs; false once it has decided to end
+    bool ending_ = false;   // the process is ending: the writes are finished, not reported
     std::thread worker_;
 };
 
-// Made after FileUtils' own state, so destroyed (after its last write) before it.
+// Made after FileUtils' own state and the queue its reports are posted to, so destroyed
+// (after its last write) before them.
 Writer& writer() {
     (void)FileUtils::resourceDirs();
+    (void)SaveStatus::current();
+    (void)MainThreadQueue::shared();
     static Writer w;
     return w;
 }
