@@ -19,6 +19,7 @@
 #include "platform/desktop/DesktopWindowView.h"
 #include "platform/desktop/FrameLoop.h"
 #include "platform/desktop/RendererSelection.h"
+#include "platform/desktop/SaveNotice.h"
 #include "platform/desktop/StartupTimeline.h"
 #include "platform/desktop/ThreadOpenedAudioBackend.h"
 
@@ -124,7 +125,9 @@ std::unique_ptr<Autoplay> makeAutoplay(const DesktopOptions& options) {
 }
 
 void shutDown(eng::RefPtr<DesktopWindowView>& window) {
-    eng::FileWriteQueue::waitUntilIdle();  // every save made is on disk before the process ends
+    // Every save made is on disk before the process ends; a held one gets a last try.
+    eng::FileWriteQueue::retryHeld();
+    eng::FileWriteQueue::waitUntilIdle();
     eng::Director::shared().reset();
     destroyApplication();
     eng::Director::shared().setView(nullptr);
@@ -167,6 +170,7 @@ int runDesktopGame(const DesktopOptions& options) {
 
     int status = 1;
     if (window) {
+        SaveNotice saveNotice;
         FrameLoop loop(eng::Director::shared(), *app, *window);
         if (autoplay) loop.setFrameHook([&autoplay] { autoplay->onFrame(); });
         status = loop.run({options.frames, options.screenshot});
