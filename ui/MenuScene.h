@@ -4,6 +4,7 @@
 
 #include "board/GameSession.h"
 #include "engine/core/LayerColor.h"
+#include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
 #include "ui/Navigator.h"
 
@@ -30,7 +31,7 @@ class MenuScene : public eng::Layer {
     void callbackSoundGame();
 
     bool isShowRateGame() const;
-    void handleRequestRateGame(float unused);
+    void handleRequestRateGame();
     void callBackRequestGame(eng::Node* target, const nlohmann::json& params);
 
     bool getIsStartingGame() const { return isStartingGame_; }
