@@ -67,12 +67,12 @@ class PlayScene : public eng::Layer {
     virtual void initRandomItemShapeGame();
     void initInitialFull3ItemShape();
     void initRandomItemShapeTouchEnd(bool urgent = false);
-    void handleFinishedInitMoveRandomShape(float unused);
+    void handleFinishedInitMoveRandomShape();
     void checkGameOver();
     virtual void handleGameOver();
     virtual void showTextNoMoreMove();
     void hideTextNoMoreMove();
-    virtual void callBackGameOver(float unused);
+    virtual void callBackGameOver();
 
     // Saved game.
     void saveGame();

@@ -68,7 +68,7 @@ void PlayScene::initInitialFull3ItemShape() {
     for (int slot = 1; slot <= 3; ++slot)
         if (!traySlots_[slot - 1])
             dealPiece(slot, templates_[randomIndex(templates_.size())]->getTypeItemGame(), -1);
-    scheduleOnce([this] { handleFinishedInitMoveRandomShape(0); }, kRecheckDelay, kRecheckKey);
+    scheduleOnce([this] { handleFinishedInitMoveRandomShape(); }, kRecheckDelay, kRecheckKey);
 }
 
 int PlayScene::chooseRefillShape(bool /*urgent*/) {
@@ -100,10 +100,10 @@ void PlayScene::initRandomItemShapeTouchEnd(bool urgent) {
         addChild(piece);
         traySlots_[2] = piece.get();
     }
-    scheduleOnce([this] { handleFinishedInitMoveRandomShape(0); }, kRecheckDelay, kRecheckKey);
+    scheduleOnce([this] { handleFinishedInitMoveRandomShape(); }, kRecheckDelay, kRecheckKey);
 }
 
-void PlayScene::handleFinishedInitMoveRandomShape(float /*unused*/) {
+void PlayScene::handleFinishedInitMoveRandomShape() {
     for (ItemShapeGame* piece : traySlots_)
         if (piece) piece->setOpacityShapeGame(piece->isCanShowItemShapeGame(occupancy_) ? 255.0f : 140.0f);
     checkGameOver();
@@ -129,10 +129,10 @@ void PlayScene::hideTextNoMoreMove() {
     if (eng::Label* label = noMoreMoveLabel_.get()) label->removeFromParent();
     CallBackNativeAd::getInstance()->showAdFullScreen();
     MenuScene::isEnableShowAdFull = false;
-    scheduleOnce([this] { callBackGameOver(0); }, gameOverPopupDelay(), kGameOverKey);
+    scheduleOnce([this] { callBackGameOver(); }, gameOverPopupDelay(), kGameOverKey);
 }
 
-void PlayScene::callBackGameOver(float /*unused*/) {
+void PlayScene::callBackGameOver() {
     if (eng::Node* pause = getChildByTag(kPauseButtonTag)) pause->setPosition(kParked);
     playEffect("gameover.wav");
     if (score_ > getHeightScoreGame()) {

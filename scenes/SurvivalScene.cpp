@@ -107,10 +107,10 @@ void SurvivalScene::handleGameOver() {
     eng::Settings::shared().flush();
     isGameOver = true;
     scheduleOnce([this] { showTextNoMoreMove(); }, endTextDelay_, "endText");
-    if (isBombExploded_) scheduleOnce([this] { callBackBombExplode(0); }, 0.255, "bombExplode");
+    if (isBombExploded_) scheduleOnce([this] { callBackBombExplode(); }, 0.255, "bombExplode");
 }
 
-void SurvivalScene::callBackBombExplode(float /*unused*/) {
+void SurvivalScene::callBackBombExplode() {
     playEffect("explode.wav");
     runAction(FShake::actionWithDuration(0.5f, 2.25f));
 }

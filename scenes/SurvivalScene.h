@@ -22,7 +22,7 @@ class SurvivalScene : public ModeScene<SurvivalScene, GameMode::Survival> {
     BomberBlock* getBomber();
     void initBomberBlock();
     bool handleTouchEndItemBomber();
-    void callBackBombExplode(float unused);
+    void callBackBombExplode();
 
     void initInitialTemplateItem() override;
     void handleGameOver() override;

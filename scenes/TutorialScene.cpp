@@ -182,7 +182,7 @@ void TutorialScene::handleTouchMove(eng::Touch& touch) {
 }
 
 void TutorialScene::afterPiecePlaced() {
-    scheduleOnce([this] { hanldeFinishTutorial(0); }, 0.25, "finishStep");
+    scheduleOnce([this] { hanldeFinishTutorial(); }, 0.25, "finishStep");
 }
 
 OccupancyGrid TutorialScene::filledForLines() const {
@@ -192,7 +192,7 @@ OccupancyGrid TutorialScene::filledForLines() const {
     return board::cellsSetInBoth(occupancy_, withBricks);
 }
 
-void TutorialScene::hanldeFinishTutorial(float /*unused*/) {
+void TutorialScene::hanldeFinishTutorial() {
     switch (step_) {
         case 1:
             initTutorial2();

@@ -23,7 +23,7 @@ class TutorialScene : public PlayScene {
     void initItemBrick(int column, int row, int colour);
     void runActionHandHelp();
     void stopActionHandHelp();
-    void hanldeFinishTutorial(float unused);
+    void hanldeFinishTutorial();
 
     void handleMoveCurrentItemShape(eng::Vec2 target, bool back) override;
     void finishedMoveClick() override;

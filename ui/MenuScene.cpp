@@ -63,7 +63,7 @@ eng::RefPtr<MenuScene> MenuScene::create() {
         if (menu->isShowRateGame()) {
             menu->isPendingRateRequest_ = true;
             MenuScene* raw = menu.get();  // the callback is the layer's own and dies with it
-            menu->scheduleOnce([raw] { raw->handleRequestRateGame(0); }, kRateRequestDelay, kRateRequestKey);
+            menu->scheduleOnce([raw] { raw->handleRequestRateGame(); }, kRateRequestDelay, kRateRequestKey);
         } else if (isEnableShowAdFull) {
             CallBackNativeAd::getInstance()->showAdFullScreen();
         }
@@ -181,7 +181,7 @@ bool MenuScene::isShowRateGame() const {
     return rate::isShowRateGame();
 }
 
-void MenuScene::handleRequestRateGame(float /*unused*/) {
+void MenuScene::handleRequestRateGame() {
     isPendingRateRequest_ = false;
     rate::sendRequest(this, [](eng::Node* target, const nlohmann::json& params) {
         static_cast<MenuScene*>(target)->callBackRequestGame(target, params);
