@@ -112,7 +112,7 @@ void PlayScene::handleFinishedInitMoveRandomShape() {
 void PlayScene::checkGameOver() {
     for (ItemShapeGame* piece : traySlots_)
         if (piece && piece->isCanShowItemShapeGame(occupancy_)) return;
-    handleGameOver();
+    onNoPieceFits();
 }
 
 void PlayScene::handleGameOver() {

@@ -125,8 +125,9 @@ int SurvivalScene::encodeCell(ItemBrick* brick) const {
     return PlayScene::encodeCell(brick);
 }
 
-bool SurvivalScene::isValidStoredCell(int value) const {
-    return value <= 6 || (value > kBombBase && value <= kBombBase + BomberBlock::kStartCountdown);
+bool SurvivalScene::isStoredCell(int value) {
+    return PlayScene::isStoredCell(value) ||
+           (value > kBombBase && value <= kBombBase + BomberBlock::kStartCountdown);
 }
 
 void SurvivalScene::restoreCell(int column, int row, int value) {

@@ -31,6 +31,7 @@ class TutorialScene : public PlayScene {
     void handleTouchMove(eng::Touch& touch) override;
     void setNumberAddScore(int) override {}
     void showTextNewHighScore() override {}
+    const char* getPlayName() const override { return "tutorial"; }
 
     int getTutorialStep() const { return step_; }
     eng::Sprite* getHand() const { return hand_.get(); }

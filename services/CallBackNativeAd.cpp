@@ -4,7 +4,7 @@
 
 #include "engine/settings/Settings.h"
 #include "services/DownloadLinkImageGame.h"
-#include "services/GameKeys.h"
+#include "services/GameModes.h"
 #include "services/MessageBridge.h"
 
 namespace tessellon {
@@ -32,8 +32,8 @@ void CallBackNativeAd::showAdFullScreen() {
 void CallBackNativeAd::topScore() {
     const eng::Settings& settings = eng::Settings::shared();
     nlohmann::json params = nlohmann::json::object();
-    params["key_hScore_puzzle"] = std::to_string(settings.getInteger(keys::kHighScoreClassic));
-    params["key_hScore_survival"] = std::to_string(settings.getInteger(keys::kHighScoreSurvival));
+    for (const ModeKeys& row : kModeKeys)
+        params[row.leaderboardKey] = std::to_string(settings.getInteger(row.highScoreKey));
     MessageBridge::shared().send("submitHighScoreLeaderboard", params);
 }
 

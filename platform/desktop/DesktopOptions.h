@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/AutoplayPace.h"
-#include "board/GameSession.h"
+#include "services/GameModes.h"
 
 namespace tessellon::desktop {
 

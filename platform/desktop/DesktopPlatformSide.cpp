@@ -7,6 +7,7 @@
 
 #include "engine/base/MainThreadQueue.h"
 #include "engine/core/Director.h"
+#include "services/GameModes.h"
 #include "services/RemoteUrlPolicy.h"
 
 #ifndef TESSELLON_STORE_PAGE_URL
@@ -54,8 +55,10 @@ const char* answerText(RateChoice choice) {
 
 std::string highScoresText(const json& params) {
     const json& map = params.is_object() ? params : json::object();
-    return "High scores\nClassic: " + scoreText(map, "key_hScore_puzzle") +
-           "\nSurvival: " + scoreText(map, "key_hScore_survival");
+    std::string text = "High scores";
+    for (const ModeKeys& row : kModeKeys)
+        text += std::string("\n") + row.title + ": " + scoreText(map, row.leaderboardKey);
+    return text;
 }
 
 std::string rateAnswerMessage(RateChoice choice) {
