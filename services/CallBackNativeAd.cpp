@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/settings/Settings.h"
+#include "services/BridgeMessages.h"
 #include "services/DownloadLinkImageGame.h"
 #include "services/GameModes.h"
 #include "services/MessageBridge.h"
@@ -18,15 +19,15 @@ CallBackNativeAd* CallBackNativeAd::getInstance() {
 }
 
 void CallBackNativeAd::rateGame() {
-    MessageBridge::shared().send("rateGame");
+    MessageBridge::shared().send(bridge::message::kRateGame);
 }
 
 void CallBackNativeAd::exitGame() {
-    MessageBridge::shared().send("exitGameNow");
+    MessageBridge::shared().send(bridge::message::kExitGameNow);
 }
 
 void CallBackNativeAd::showAdFullScreen() {
-    MessageBridge::shared().send("showAdFullScreen");
+    MessageBridge::shared().send(bridge::message::kShowAdFullScreen);
 }
 
 void CallBackNativeAd::topScore() {
@@ -34,13 +35,13 @@ void CallBackNativeAd::topScore() {
     nlohmann::json params = nlohmann::json::object();
     for (const ModeKeys& row : kModeKeys)
         params[row.leaderboardKey] = std::to_string(settings.getInteger(row.highScoreKey));
-    MessageBridge::shared().send("submitHighScoreLeaderboard", params);
+    MessageBridge::shared().send(bridge::message::kSubmitHighScoreLeaderboard, params);
 }
 
 void CallBackNativeAd::moreGame() {
     nlohmann::json params = nlohmann::json::object();
-    params["IdMoreGame"] = DownloadLinkImageGame::getInstance()->getLinkGame();
-    MessageBridge::shared().send("moreGame", params);
+    params[bridge::param::kIdMoreGame] = DownloadLinkImageGame::getInstance()->getLinkGame();
+    MessageBridge::shared().send(bridge::message::kMoreGame, params);
 }
 
 }  // namespace tessellon

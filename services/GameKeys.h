@@ -18,8 +18,4 @@ inline constexpr int kDoneValue = 6;
 inline constexpr const char* kSaveFileClassic = "game_data_new.plist";
 inline constexpr const char* kSaveFileSurvival = "game_data_survival.plist";
 
-// The high scores' parameters in the leaderboard message.
-inline constexpr const char* kLeaderboardClassic = "key_hScore_puzzle";
-inline constexpr const char* kLeaderboardSurvival = "key_hScore_survival";
-
 }  // namespace tessellon::keys

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "services/BridgeMessages.h"
 #include "services/GameKeys.h"
 
 namespace tessellon {
@@ -19,7 +20,7 @@ struct ModeKeys {
     GameMode mode;
     /// The name on the command line, in the bot's lines and in logs.
     const char* name;
-    /// The name the player reads beside its high score.
+    /// The name the player reads beside its high score (the leaderboard's label).
     const char* title;
     const char* highScoreKey;
     /// 1 while the mode's saved game holds a game in progress.
@@ -32,10 +33,10 @@ struct ModeKeys {
 
 /// One row a mode, in the order of the enumerators.
 inline constexpr ModeKeys kModeKeys[] = {
-    {GameMode::Classic, "classic", "Classic", keys::kHighScoreClassic, keys::kSavedClassic,
-     keys::kSaveFileClassic, keys::kLeaderboardClassic},
-    {GameMode::Survival, "survival", "Survival", keys::kHighScoreSurvival, keys::kSavedSurvival,
-     keys::kSaveFileSurvival, keys::kLeaderboardSurvival},
+    {GameMode::Classic, "classic", bridge::label::kKeyHScorePuzzle, keys::kHighScoreClassic,
+     keys::kSavedClassic, keys::kSaveFileClassic, bridge::param::kKeyHScorePuzzle},
+    {GameMode::Survival, "survival", bridge::label::kKeyHScoreSurvival, keys::kHighScoreSurvival,
+     keys::kSavedSurvival, keys::kSaveFileSurvival, bridge::param::kKeyHScoreSurvival},
 };
 
 inline constexpr std::size_t kModeCount = std::size(kModeKeys);
@@ -55,10 +56,12 @@ inline constexpr std::array<GameMode, kModeCount> kGameModes = [] {
     return modes;
 }();
 
-static_assert([] {
-    for (std::size_t i = 0; i < kModeCount; ++i)
-        if (modeIndex(kModeKeys[i].mode) != i) return false;
-    return true;
-}(), "kModeKeys holds one row a mode, in the order of the enumerators");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kModeCount; ++i)
+            if (modeIndex(kModeKeys[i].mode) != i) return false;
+        return true;
+    }(),
+    "kModeKeys holds one row a mode, in the order of the enumerators");
 
 }  // namespace tessellon
