@@ -36,9 +36,6 @@ constexpr int kMaxLiftFrames = 120;
 // crowded boards and clearings all come up.
 constexpr int kRandomMoveOneIn = 3;
 
-// Where the game-over popup puts its new-game button (design units).
-constexpr eng::Vec2 kNewGameButton{240, 352};
-
 eng::EventDispatcher& dispatcher() {
     return eng::Director::shared().eventDispatcher();
 }
@@ -154,7 +151,7 @@ bool Autoplay::answerGameOverPopup(PlayScene& scene) {
     if (++popupFrames_ < kFramesBeforeNewGame || frame_ < nextTapFrame_) return true;
     ++newGames_;
     out_(std::string("new game ") + scene.getPlayName());
-    beginTap(kNewGameButton);
+    beginTap(PopupLayer::kGameOverNewGameButton);
     nextTapFrame_ = frame_ + kFramesBetweenTaps;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "board/ItemShapeGame.h"
 #include "board/LineClearing.h"
 #include "board/ManagerGame.h"
+#include "board/PlayLayout.h"
 #include "engine/core/Label.h"
 #include "engine/core/LayerColor.h"
 #include "engine/input/EventDispatcher.h"
@@ -108,7 +109,7 @@ class PlayScene : public eng::Layer {
     static bool isStoredCell(int value) { return value <= 6; }
 
     static constexpr int kPauseButtonTag = 116;
-    static constexpr const char* kFont = "fonts/UTM Colossalis.ttf";
+    static constexpr const char* kFont = layout::kFont;
 
   protected:
     /// The scene plays by the mode's keys and files (the tutorial: the classic ones, read only).
@@ -157,7 +158,7 @@ class PlayScene : public eng::Layer {
     /// The tutorial has no key handling.
     virtual bool wantsKeys() const { return true; }
     /// Where a touch lifts a piece from: the tray's middle line (the tutorial's is 10 lower).
-    virtual float trayLine() const { return 147.0f; }
+    virtual float trayLine() const { return layout::kTrayLine; }
     /// A piece was taken from the tray.
     virtual void onPiecePicked() {}
     /// The ghost shows where the dragged piece would land (not in the tutorial).

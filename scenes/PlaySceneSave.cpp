@@ -1,3 +1,4 @@
+#include "board/PlayLayout.h"
 #include "engine/files/FileUtils.h"
 #include "engine/plist/DictionaryFile.h"
 #include "scenes/PlayScene.h"
@@ -5,8 +6,6 @@
 namespace tessellon {
 
 namespace {
-constexpr int kBoardBrickZ = 9;
-
 PlayScene::SaveObserver& saveObserver() {
     static PlayScene::SaveObserver observer;
     return observer;
@@ -28,7 +27,7 @@ void PlayScene::restoreCell(int column, int row, int value) {
 void PlayScene::placeBrickOnCell(const eng::RefPtr<ItemBrick>& brick, int column, int row) {
     occupancy_[column][row] = true;
     brick->setPosition(ManagerGame::getPosWithIndex({static_cast<float>(column), static_cast<float>(row)}));
-    addChild(brick, kBoardBrickZ);
+    addChild(brick, layout::kBoardBrickZ);
     bricks_[column][row] = brick.get();
 }
 

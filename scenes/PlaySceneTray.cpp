@@ -1,3 +1,4 @@
+#include "board/PlayLayout.h"
 #include "board/ShapeCatalogue.h"
 #include "engine/settings/Settings.h"
 #include "scenes/PlayScene.h"
@@ -8,8 +9,6 @@
 namespace tessellon {
 
 namespace {
-const eng::Vec2 kParked{-1000, -1000};
-constexpr int kGhostZ = 3;
 constexpr int kGhostOpacity = 75;
 constexpr double kRecheckDelay = 0.25;
 constexpr const char* kRecheckKey = "recheckTray";
@@ -21,7 +20,7 @@ void PlayScene::initInitialTemplateItem() {
     ghosts_.clear();
     for (int t = 0; t < board::kShapeCount; ++t) templates_.push_back(ItemShapeGame::createItem(t));
     for (auto& tpl : templates_) {
-        tpl->setPosition(kParked);
+        tpl->setPosition(layout::kParked);
         addChild(tpl, 0);
         tpl->setVisible(false);
         ghosts_.push_back(ItemShapeGame::createItem(tpl->getTypeItemGame()));
@@ -29,9 +28,9 @@ void PlayScene::initInitialTemplateItem() {
     for (auto& ghost : ghosts_) {
         ghost->setScale(1.0f);
         ghost->setOpacityItemShape(kGhostOpacity);
-        ghost->setPosition(kParked);
+        ghost->setPosition(layout::kParked);
         ghost->setVisible(false);
-        addChild(ghost, kGhostZ);
+        addChild(ghost, layout::kGhostZ);
     }
     currentGhost_ = ghosts_.empty() ? nullptr : ghosts_.front().get();
 }
@@ -133,7 +132,7 @@ void PlayScene::hideTextNoMoreMove() {
 }
 
 void PlayScene::callBackGameOver() {
-    if (eng::Node* pause = getChildByTag(kPauseButtonTag)) pause->setPosition(kParked);
+    if (eng::Node* pause = getChildByTag(kPauseButtonTag)) pause->setPosition(layout::kParked);
     playEffect("gameover.wav");
     if (score_ > getHeightScoreGame()) {
         eng::Settings::shared().setInteger(mode_.highScoreKey, score_);

@@ -1,5 +1,6 @@
 #include "scenes/SurvivalScene.h"
 
+#include "board/PlayLayout.h"
 #include "engine/audio/Audio.h"
 #include "engine/settings/Settings.h"
 #include "services/GameKeys.h"
@@ -8,10 +9,7 @@
 namespace tessellon {
 
 namespace {
-constexpr int kPooledZ = 10;
-constexpr int kGrownZ = 9;
 constexpr int kBombBase = 100;
-const eng::Vec2 kParked{-1000, -1000};
 }  // namespace
 
 eng::RefPtr<SurvivalScene> SurvivalScene::createSurvivalScene() {
@@ -22,8 +20,8 @@ void SurvivalScene::initArrBomber() {
     for (int i = 0; i < kPoolSize; ++i) {
         auto bomb = BomberBlock::createBomber();
         if (!bomb) continue;
-        addChild(bomb, kPooledZ);
-        bomb->setPosition(kParked);
+        addChild(bomb, layout::kPooledBombZ);
+        bomb->setPosition(layout::kParked);
         bomb->setVisible(false);
         pool_.push_back(bomb);
     }
@@ -37,8 +35,8 @@ BomberBlock* SurvivalScene::getBomber() {
     }
     auto bomb = BomberBlock::createBomber();
     if (!bomb) return nullptr;
-    addChild(bomb, kGrownZ);
-    bomb->setPosition(kParked);
+    addChild(bomb, layout::kBoardBrickZ);
+    bomb->setPosition(layout::kParked);
     pool_.push_back(bomb);
     return bomb.get();
 }

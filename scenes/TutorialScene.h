@@ -44,7 +44,7 @@ class TutorialScene : public PlayScene {
     bool& gameOverFlag() override { return gameOver_; }
     bool& gamePlayingFlag() override { return playing_; }
     bool wantsKeys() const override { return false; }
-    float trayLine() const override { return 157.0f; }
+    float trayLine() const override { return layout::kTutorialTrayLine; }
     bool usesGhost() const override { return false; }
     void onPiecePicked() override { stopActionHandHelp(); }
     void afterPiecePlaced() override;

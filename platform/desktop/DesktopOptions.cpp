@@ -16,6 +16,7 @@ constexpr std::size_t kMaxPathLength = 4096;
 enum class OptionId {
     Help,
     Version,
+    PrintRules,
     Renderer,
     DataDir,
     Resources,
@@ -41,6 +42,7 @@ struct OptionInfo {
 constexpr std::array kOptions{
     OptionInfo{"--help", OptionId::Help, ValueKind::None},
     OptionInfo{"--version", OptionId::Version, ValueKind::None},
+    OptionInfo{"--print-rules", OptionId::PrintRules, ValueKind::None},
     OptionInfo{"--renderer", OptionId::Renderer, ValueKind::Required},
     OptionInfo{"--data-dir", OptionId::DataDir, ValueKind::Required},
     OptionInfo{"--resources", OptionId::Resources, ValueKind::Required},
@@ -217,6 +219,7 @@ ParseResult parseDesktopOptions(int argc, const char* const* argv) {
         if (!taken.error.empty()) return usageError(std::move(taken.error));
         if (option->id == OptionId::Help) return {ParseStatus::ShowHelp, {}, {}};
         if (option->id == OptionId::Version) return {ParseStatus::ShowVersion, {}, {}};
+        if (option->id == OptionId::PrintRules) return {ParseStatus::PrintRules, {}, {}};
         if (std::string why = applyOption(*option, taken.value, result.options); !why.empty())
             return usageError(std::move(why));
         autoplayModeGiven = autoplayModeGiven || option->id == OptionId::AutoplayMode;
@@ -254,6 +257,8 @@ std::string desktopHelpText() {
            "                         second, for watching) or fast (for tests)\n"
            "  -h, --help             show this help and exit\n"
            "  --version              show the version and exit\n"
+           "  --print-rules          write the shapes, the board's geometry and the lift of a\n"
+           "                         touched piece as JSON, and exit\n"
            "\n"
            "Options taking a value accept both --name=VALUE and --name VALUE; an optional\n"
            "value, shown as [=VALUE], only the first.\n";
