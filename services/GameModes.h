@@ -9,8 +9,11 @@
 namespace tessellon {
 
 /// The modes of play, in the order the menu offers them. The classic mode is called "puzzle" in
-/// stored keys and pictures.
-enum class GameMode { Classic, Survival };
+/// stored keys and pictures. `Count` is no mode: it counts them, so that every table of modes is
+/// checked, when it is compiled, to hold a row a mode.
+enum class GameMode { Classic, Survival, Count };
+
+inline constexpr std::size_t kModeCount = static_cast<std::size_t>(GameMode::Count);
 
 /// What a mode is called and where it keeps its things. This half of a mode's row sits in the
 /// lowest layer that knows the modes, so that the services (the leaderboard message), the
@@ -39,7 +42,7 @@ inline constexpr ModeKeys kModeKeys[] = {
      keys::kSavedSurvival, keys::kSaveFileSurvival, bridge::param::kKeyHScoreSurvival},
 };
 
-inline constexpr std::size_t kModeCount = std::size(kModeKeys);
+static_assert(std::size(kModeKeys) == kModeCount, "every mode has its row of keys here");
 
 constexpr std::size_t modeIndex(GameMode mode) {
     return static_cast<std::size_t>(mode);
