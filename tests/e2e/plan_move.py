@@ -7,7 +7,8 @@ This script reads the pieces, the board, the tray and the lift from the game's o
 (RULES.json, the output of `tessellon --print-rules`), reads a saved game, picks a move and
 prints the path to drag as window pixels ("X Y" a line: touch down, a point on the way,
 release). It also writes what the saved game must hold after that move, and checks a saved game
-against it. Every command takes --rules RULES.json first.
+against it. Every command takes --rules RULES.json first; without it, the tables are asked of the
+game named by $TESSELLON_GAME, or else of the release build (build/release/tessellon).
 
   plan_move.py plan SAVED.plist [--expect OUT.json]   a fitting move, line clears first
   plan_move.py miss SAVED.plist                       a drag of slot 1's piece off the board
@@ -26,7 +27,9 @@ file (the game's files are outside data: read defensively).
 
 import argparse
 import json
+import os
 import plistlib
+import subprocess
 import sys
 
 WINDOW_W, WINDOW_H = 384, 640
@@ -86,14 +89,29 @@ class Rules:
 R = None  # the Rules, once read
 
 
+def rules_text(path):
+    """The rules file's text, or the game's own answer to --print-rules when there is no file."""
+    if path:
+        with open(path, encoding="utf-8") as f:
+            return f.read(MAX_RULES_BYTES + 1)
+    here = os.path.dirname(os.path.abspath(__file__))
+    game = os.environ.get("TESSELLON_GAME") or os.path.join(here, "..", "..", "build", "release", "tessellon")
+    try:
+        done = subprocess.run([game, "--print-rules"], capture_output=True, timeout=30, check=True)
+    except (subprocess.SubprocessError, OSError) as e:
+        raise SavedGameError(f"cannot ask {game} for its rules: {e}") from e
+    return done.stdout[:MAX_RULES_BYTES + 1].decode("utf-8", "replace")
+
+
 def load_rules(path):
     global R
     try:
-        with open(path, encoding="utf-8") as f:
-            text = f.read(MAX_RULES_BYTES + 1)
+        text = rules_text(path)
+        if len(text) > MAX_RULES_BYTES:
+            raise ValueError(f"more than {MAX_RULES_BYTES} bytes")
         R = Rules(json.loads(text))
     except (OSError, ValueError, KeyError, TypeError) as e:
-        raise SavedGameError(f"cannot read the game's rules from {path}: {e}") from e
+        raise SavedGameError(f"cannot read the game's rules from {path or 'the game'}: {e}") from e
 
 
 class SavedGameError(Exception):
@@ -447,7 +465,7 @@ def command_rig(args):
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--rules", required=True, help="the output of tessellon --print-rules")
+    parser.add_argument("--rules", help="the output of tessellon --print-rules (default: ask the game)")
     sub = parser.add_subparsers(dest="command", required=True)
     p = sub.add_parser("plan")
     p.add_argument("saved")
