@@ -19,8 +19,9 @@ struct BoardClearer : GameScene {
 class ClearBoardTest : public tessellon_test::PlayFixture {};
 
 TEST_F(ClearBoardTest, EveryBrickLeavesTheBoardAndPlayGoesOn) {
-    prepareSavedGame(GameMode::Classic, savedGame({"0.........", "", "", "", "", "", "", "", "33", "1111.11111"},
-                                                  {0, 0, 0}, 12));
+    prepareSavedGame(
+        GameMode::Classic,
+        savedGame({"0.........", "", "", "", "", "", "", "", "33", "1111.11111"}, {0, 0, 0}, 12));
     startMode(GameMode::Classic);
     ASSERT_NE(scene(), nullptr);
     std::vector<eng::WeakPtr<ItemBrick>> bricks;
