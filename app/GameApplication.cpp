@@ -12,10 +12,6 @@ namespace tessellon {
 
 GameApplication::~GameApplication() = default;
 
-void GameApplication::initGLContextAttrs() {
-    eng::Application::setSurfaceAttributes({8, 8, 8, 8, 24, 8});
-}
-
 bool GameApplication::applicationDidFinishLaunching() {
     AppNavigator::installDefault();
     DownloadLinkImageGame::setOnUpdateRequired([] { Navigator::shared().showUpdateScreen(); });

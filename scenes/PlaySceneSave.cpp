@@ -1,3 +1,4 @@
+#include "board/PlayLayout.h"
 #include "engine/files/FileUtils.h"
 #include "engine/plist/DictionaryFile.h"
 #include "scenes/PlayScene.h"
@@ -5,7 +6,6 @@
 namespace tessellon {
 
 namespace {
-constexpr int kBoardBrickZ = 9;
 constexpr const char* kRejectedSuffix = ".rejected";
 
 PlayScene::SaveObserver& saveObserver() {
@@ -22,10 +22,6 @@ int PlayScene::encodeCell(ItemBrick* brick) const {
     return brick ? brick->getIndexItemBrick() + 1 : 1;
 }
 
-bool PlayScene::isValidStoredCell(int value) const {
-    return value <= 6;
-}
-
 void PlayScene::restoreCell(int column, int row, int value) {
     placeBrickOnCell(ItemBrick::createBrick(value - 1), column, row);
 }
@@ -33,8 +29,19 @@ void PlayScene::restoreCell(int column, int row, int value) {
 void PlayScene::placeBrickOnCell(const eng::RefPtr<ItemBrick>& brick, int column, int row) {
     occupancy_[column][row] = true;
     brick->setPosition(ManagerGame::getPosWithIndex({static_cast<float>(column), static_cast<float>(row)}));
-    addChild(brick, kBoardBrickZ);
+    addChild(brick, layout::kBoardBrickZ);
     bricks_[column][row] = brick.get();
+}
+
+void PlayScene::clearBoard() {
+    for (int c = 0; c < board::kBoardCells; ++c) {
+        for (int r = 0; r < board::kBoardCells; ++r) {
+            ItemBrick* brick = bricks_[c][r];
+            bricks_[c][r] = nullptr;  // before the brick goes
+            occupancy_[c][r] = false;
+            if (brick) brick->removeFromParent();
+        }
+    }
 }
 
 void PlayScene::saveGame() {

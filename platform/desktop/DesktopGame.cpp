@@ -45,28 +45,11 @@ void setUpFiles(const DesktopOptions& options) {
     eng::FileUtils::setResourceDirs(std::move(dirs));
 }
 
-void applySurfaceAttributes() {
-    const eng::SurfaceAttributes a = eng::Application::getSurfaceAttributes();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
-}
-
 eng::RefPtr<DesktopWindowView> openWindow(const std::string& name, eng::Rect frame, float zoom,
                                           RendererKind kind) {
     const int w = static_cast<int>(std::lround(frame.size.x * zoom));
     const int h = static_cast<int>(std::lround(frame.size.y * zoom));
-    if (kind == RendererKind::Accelerated) applySurfaceAttributes();
-    eng::RefPtr<DesktopWindowView> window = DesktopWindowView::create(name, w, h, kind);
-    if (!window && kind == RendererKind::Accelerated) {
-        // The asked-for depth and stencil may have no matching visual; the 2-D renderer needs neither.
-        SDL_GL_ResetAttributes();
-        window = DesktopWindowView::create(name, w, h, kind);
-    }
-    return window;
+    return DesktopWindowView::create(name, w, h, kind);
 }
 
 // The lines --report-startup prints once the first menu frame is on screen (the sound device's
@@ -164,7 +147,6 @@ int runDesktopGame(const DesktopOptions& options) {
     std::unique_ptr<Autoplay> autoplay = makeAutoplay(options);
     startupHook(nullptr);
     GameApplication* app = currentApplication();
-    app->initGLContextAttrs();
     app->applicationDidFinishLaunching();
     timeline.mark("menu built");
 

@@ -142,7 +142,6 @@ void startWebGame() {
 
     startupHook(nullptr);
     GameApplication* app = currentApplication();
-    app->initGLContextAttrs();
     app->applicationDidFinishLaunching();
     game->input = std::make_unique<CanvasInput>(eng::Director::shared().eventDispatcher());
     game->pacer.restart(eng::FramePacer::Clock::now());

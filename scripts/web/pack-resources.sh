@@ -13,6 +13,7 @@ dst="${2:?target folder}"
 rm -rf "$dst"
 mkdir -p "$dst"
 cp -r "$src"/. "$dst"/
+# shellcheck disable=SC2016  # "$1" is the inner shell's, each file in turn
 find "$dst" -name '*.png' -print0 |
   xargs -0 -r -P "$(nproc)" -I{} sh -c 'cwebp -quiet -lossless -exact -z 9 "$1" -o "$1.webp" && mv "$1.webp" "$1"' sh {}
 find "$dst" -name '*.jpg' -print0 |

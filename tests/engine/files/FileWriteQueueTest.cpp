@@ -22,6 +22,7 @@ using eng_test::TempDir;
 class FileWriteQueueTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        FileWriteQueue::finish();  // a failure an earlier test left is not this test's
         FileUtils::setWriteCompletedHook([this](const fs::path& p) {
             std::lock_guard lock(mutex_);
             completed_.push_back(p.filename().string());
