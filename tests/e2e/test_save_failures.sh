@@ -115,7 +115,10 @@ fail_then_mend() {
     [ "$(grep -c "$message" "$E2E_TEMP/game.err")" = 1 ] || fail "$name: the line was repeated"
     [ "$(hash_of "$data/$SAVE_FILE")" = "$game_before" ] || fail "$name: the saved game changed"
     [ "$(hash_of "$data/settings.plist")" = "$settings_before" ] || fail "$name: the settings changed"
-    ls "$data" | grep -q '\.tmp-' && fail "$name: a temporary was left: $(ls "$data")"
+    local left
+    for left in "$data"/*.tmp-*; do
+        [ -e "$left" ] && fail "$name: a temporary was left: $(ls "$data")"
+    done
     eval "$mend" || fail "$name: cannot mend the folder"
     local before_again
     before_again="$(grep -c 'progress is saved again' "$E2E_TEMP/game.err")"
@@ -141,6 +144,8 @@ retried() {
 
 # --- on a small disk of its own, in a private mount namespace ------------------------------
 
+# The breaking and mending commands are evaluated later, inside the namespace: kept unexpanded.
+# shellcheck disable=SC2016
 hostile_folder_inside() {
     local disk="$E2E_TEMP/disk"
     mkdir -p "$disk"
