@@ -230,8 +230,9 @@
   let mouseDown = false;
   let gestureSeen = false;
 
+  // Not while another tab plays (tabs.js sets playsElsewhere and shows its panel).
   function gameAcceptsInput() {
-    return started && !ended && !dialog.open;
+    return started && !ended && !dialog.open && !tessellon.playsElsewhere;
   }
 
   function userGesture() {
@@ -347,6 +348,7 @@
   const tessellon = {
     bridgeLog: [],
     adsRequested: 0,
+    playsElsewhere: false,
     receiveCppMessage,
     gameStarted,
     gameEnded,
