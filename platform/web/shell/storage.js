@@ -296,6 +296,8 @@
         if (entry) files.put(entry, path);
         else files.delete(path);
       }
+      // At once, not at the end of the game's task: a tab closed right after a move keeps it more often.
+      if (typeof transaction.commit === 'function') transaction.commit();
     } catch (error) {
       if (transaction) {
         try {
@@ -336,6 +338,7 @@
   // its whole folder and goes on as any other.
   function readAgain() {
     openDatabase().then((database) => readFolder(database).then((entries) => {
+      if (state !== 'unread') return;  // handed over meanwhile
       if (entries.some(([path]) => path.startsWith(kFolder + '/'))) return;  // stays unread for this session
       db = database;
       state = 'writing';
@@ -351,7 +354,7 @@
     stored.then((found) => {
       if (found.outcome === Outcome.stored) putIntoFolder(Module.FS, found.entries);
       else Module.FS.mkdirTree(kFolder);
-      if (!found.plays) state = 'stopped';
+      if (!found.plays || state === 'stopped') state = 'stopped';  // handed over while loading
       else if (found.outcome === Outcome.stored) state = 'writing';
       else if (found.outcome === Outcome.unread) state = 'unread';
       else state = 'none';
