@@ -30,11 +30,11 @@ async function withOwnOrigin(run) {
   }
 }
 
-const notice = (page) => page.$eval('#save-notice', (e) => ({shown: !e.hidden, role: e.getAttribute('role'),
-                                                             text: e.textContent}));
+const notice = (page) => page.$eval('#save-notice', (e) => ({shown: e.textContent !== '' && e.offsetHeight > 0,
+                                                             role: e.getAttribute('role'), text: e.textContent}));
 
 async function noticeSays(page, reason) {
-  await page.waitForFunction(() => !document.getElementById('save-notice').hidden, {timeout: 8000});
+  await page.waitForFunction(() => document.getElementById('save-notice').textContent !== '', {timeout: 8000});
   assert.deepEqual(await notice(page), {shown: true, role: 'status', text: `Progress cannot be saved: ${reason}`});
 }
 
@@ -157,7 +157,7 @@ test('a quota too small for the first writes: told, and once there is room the s
 
     // Room again: the timer's next try stores every file as the game has it now.
     await cdp.send('Storage.overrideQuotaForOrigin', {origin});
-    await page.waitForFunction(() => document.getElementById('save-notice').hidden, {timeout: 10000});
+    await page.waitForFunction(() => document.getElementById('save-notice').textContent === '', {timeout: 10000});
     for (const file of [h.FILES.settings, h.FILES.classic])
       assert.equal(await h.readStoredFile(page, file), await h.readFile(page, file), `${file} caught up`);
     assert.equal(await h.readStoredFile(page, h.FILES.classic), moved);

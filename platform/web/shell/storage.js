@@ -112,7 +112,7 @@
   }
 
   // Opens the database and reads the folder, tried a few times: a first opening that fails is
-  // not the end of the stored games. Null when the browser has no IndexedDB.
+  // not the end of the stored games.
   async function readStored() {
     if (!indexedDatabases()) return {outcome: Outcome.noStorage, entries: []};
     for (let attempt = 0; attempt < kOpenAttempts; attempt++) {
@@ -209,9 +209,10 @@
     if (module) module._tessellon_storage_outcome(now);
   }
 
+  // The notice stays in the page, empty while progress is saved, so that assistive
+  // technologies announce the text as it comes.
   function showProblem(text) {
     notice.textContent = text;
-    notice.hidden = text === '';
   }
 
   function outcomeOf(error) {
@@ -226,7 +227,8 @@
     try {
       const manager = navigator.storage;
       if (!manager || typeof manager.persist !== 'function') return;
-      manager.persisted().then((already) => already || manager.persist()).catch(() => {});
+      const already = typeof manager.persisted === 'function' ? manager.persisted() : Promise.resolve(false);
+      already.then((granted) => granted || manager.persist()).catch(() => {});
     } catch (e) {
       // no storage manager
     }
