@@ -1,8 +1,9 @@
 // Browser storage that fails: the game starts and plays in every case, the page says
 // "Progress cannot be saved: <reason>" in a role="status" notice, and no stored game is lost.
 // No IndexedDB at all; a database that will not open (never, or only the first time: stored
-// in the layout earlier builds wrote, it then loads whole and keeps that layout); a quota too
-// small for the first writes, then lifted: the store catches up with the whole current state.
+// in the layout earlier builds wrote, it then loads whole and keeps that layout); writes
+// refused for a while (the quota too small, transactions that fail): the store then catches up
+// with the whole current state.
 // Each test has its own origin, so its own storage.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
@@ -140,37 +141,69 @@ test('a database that will not open keeps its games; one whose first opening fai
   });
 });
 
-test('a quota too small for the first writes: told, and once there is room the store holds the whole current state', async () => {
-  await withOwnOrigin(async (url) => {
-    const origin = new URL(url).origin;
-    let cdp;
-    const page = await h.openGame(browser, url, {prepare: async (p) => {
-      cdp = await p.createCDPSession();
+// Writes that the browser refuses until `lift` runs: the quota (set before the page loads), or
+// every transaction that writes aborted at its commit.
+const refusedWrites = [
+  {
+    name: 'a quota too small for the first writes',
+    reason: 'the browser\'s storage is full',
+    async refuse(page, url) {
+      const cdp = await page.createCDPSession();
+      const origin = new URL(url).origin;
       await cdp.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: 1});
-    }});
-    const saved = await playTutorial(page);
-    assert.ok(saved, 'the tutorial led into a saved classic game');
-    await noticeSays(page, 'the browser\'s storage is full');
-    await h.shot(page, 'storage-quota-full');
-    const moved = await h.playPlannedMove(page, h.FILES.classic);
-    assert.equal(await h.readStoredFile(page, h.FILES.classic), null, 'nothing could be stored');
+      return () => cdp.send('Storage.overrideQuotaForOrigin', {origin});
+    },
+  },
+  {
+    name: 'transactions that fail',
+    reason: 'the browser\'s storage failed',
+    async refuse(page) {
+      await page.evaluateOnNewDocument(() => {
+        window.failStoreWrites = true;
+        const commit = IDBTransaction.prototype.commit;
+        IDBTransaction.prototype.commit = function () {
+          if (window.failStoreWrites && this.mode === 'readwrite') this.abort();
+          else commit.call(this);
+        };
+      });
+      return () => page.evaluate(() => {
+        window.failStoreWrites = false;
+      });
+    },
+  },
+];
 
-    // Room again: the timer's next try stores every file as the game has it now.
-    await cdp.send('Storage.overrideQuotaForOrigin', {origin});
-    await page.waitForFunction(() => document.getElementById('save-notice').textContent === '', {timeout: 10000});
-    for (const file of [h.FILES.settings, h.FILES.classic])
-      assert.equal(await h.readStoredFile(page, file), await h.readFile(page, file), `${file} caught up`);
-    assert.equal(await h.readStoredFile(page, h.FILES.classic), moved);
+for (const refused of refusedWrites) {
+  test(`${refused.name}: told, and once writes succeed the store holds the whole current state`, async () => {
+    await withOwnOrigin(async (url) => {
+      let lift;
+      const page = await h.openGame(browser, url, {prepare: async (p) => {
+        lift = await refused.refuse(p, url);
+      }});
+      const saved = await playTutorial(page);
+      assert.ok(saved, 'the tutorial led into a saved classic game');
+      await noticeSays(page, refused.reason);
+      await h.shot(page, `storage-refused-${refusedWrites.indexOf(refused)}`);
+      const moved = await h.playPlannedMove(page, h.FILES.classic);
+      assert.equal(await h.readStoredFile(page, h.FILES.classic), null, 'nothing could be stored');
 
-    const next = await h.playPlannedMove(page, h.FILES.classic);
-    await h.waitForStored(page, h.FILES.classic, next);
-    await page.reload({waitUntil: 'load'});
-    await h.waitForGame(page);
-    await h.sleep(FADE);
-    await h.clickDesign(page, ...MENU_CLASSIC);
-    await h.sleep(FADE);
-    assert.equal(await h.readFile(page, h.FILES.classic), next, 'the reload resumed the latest move');
-    assert.deepEqual(page.errors, []);
-    await page.close();
+      // Writes succeed again: the timer's next try stores every file as the game has it now.
+      await lift();
+      await page.waitForFunction(() => document.getElementById('save-notice').textContent === '', {timeout: 10000});
+      for (const file of [h.FILES.settings, h.FILES.classic])
+        assert.equal(await h.readStoredFile(page, file), await h.readFile(page, file), `${file} caught up`);
+      assert.equal(await h.readStoredFile(page, h.FILES.classic), moved);
+
+      const next = await h.playPlannedMove(page, h.FILES.classic);
+      await h.waitForStored(page, h.FILES.classic, next);
+      await page.reload({waitUntil: 'load'});
+      await h.waitForGame(page);
+      await h.sleep(FADE);
+      await h.clickDesign(page, ...MENU_CLASSIC);
+      await h.sleep(FADE);
+      assert.equal(await h.readFile(page, h.FILES.classic), next, 'the reload resumed the latest move');
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
   });
-});
+}
