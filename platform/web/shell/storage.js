@@ -111,6 +111,11 @@
     });
   }
 
+  // The first opening starts at once, while the tab learns whether it plays (opening reads
+  // nothing; a reloaded tab may wait a few milliseconds for its predecessor's lock).
+  const firstOpening = indexedDatabases() ? openDatabase() : null;
+  if (firstOpening) firstOpening.catch(() => {});  // its failure is met in readStored
+
   // Opens the database and reads the folder, tried a few times: a first opening that fails is
   // not the end of the stored games.
   async function readStored() {
@@ -118,7 +123,7 @@
     for (let attempt = 0; attempt < kOpenAttempts; attempt++) {
       if (attempt > 0) await delay(100 * attempt * attempt);
       try {
-        const database = await openDatabase();
+        const database = await (attempt === 0 && firstOpening ? firstOpening : openDatabase());
         const entries = await readFolder(database);
         db = database;
         return {outcome: Outcome.stored, entries};
