@@ -27,8 +27,15 @@ async function countStoreWrites(page) {
 const openTab = () => h.openGame(session.browser, session.url, {prepare: countStoreWrites});
 const panelShown = (page) => page.$eval('#tab-panel', (panel) => !panel.hidden);
 
-async function playHere(page) {
+// Brings the tab to the front and waits until its game is shown (a hidden game takes no touch).
+async function show(page) {
   await page.bringToFront();
+  await page.waitForFunction(() => !document.hidden);
+  await h.sleep(300);
+}
+
+async function playHere(page) {
+  await show(page);
   await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#play-here')]);
   await h.waitForGame(page);
   assert.equal(await panelShown(page), false, 'the tab that took over plays');
@@ -73,7 +80,7 @@ test('one tab plays at a time, and "Play here" takes the game over from the late
   await h.shot(b, 'tabs-panel');
   assert.equal(await b.evaluate(() => window.storeWrites), 0, 'the tab that does not play stores nothing');
 
-  await a.bringToFront();
+  await show(a);
   assert.equal(await panelShown(a), false);
   const fromA = await h.playPlannedMove(a, h.FILES.classic);
   await h.waitForStored(a, h.FILES.classic, fromA);
@@ -85,7 +92,7 @@ test('one tab plays at a time, and "Play here" takes the game over from the late
   const fromB = await h.playPlannedMove(b, h.FILES.classic);
   await h.waitForStored(b, h.FILES.classic, fromB);
 
-  await a.bringToFront();
+  await show(a);
   const unsaved = await h.readFile(a, h.FILES.classic);
   await moveReachingTheGame(a);
   await h.waitForFileChange(a, h.FILES.classic, unsaved);
