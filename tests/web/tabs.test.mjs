@@ -1,7 +1,7 @@
 // One tab plays at a time. Tab A plays; tab B, opened beside it, shows "Tessellon is open in
 // another tab." with "Play here" while A plays on; B takes over and continues from A's latest
 // move; A, its panel up, stores nothing more, not even from a move that reaches its game, nor
-// when hidden; B closes and A takes the game back with B's move.
+// when hidden or reloaded; B closes and A takes the game back with B's move.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
@@ -100,6 +100,13 @@ test('one tab plays at a time, and "Play here" takes the game over from the late
   await a.waitForFunction(() => document.hidden);
   await h.sleep(300);
   assert.equal(await a.evaluate(() => window.storeWrites), writesOfA, 'A stored nothing after the hand-over');
+  assert.equal(await h.readStoredFile(b, h.FILES.classic), fromB);
+  // Reloaded (its page unloaded) while B plays: the panel again, and still nothing stored.
+  await a.reload({waitUntil: 'load'});
+  await show(a);
+  await a.waitForSelector('#tab-panel:not([hidden])', {timeout: 5000});
+  await h.shot(a, 'tabs-panel-over-a-game');
+  assert.equal(await a.evaluate(() => window.storeWrites), 0);
   assert.equal(await h.readStoredFile(b, h.FILES.classic), fromB);
 
   await b.close();
