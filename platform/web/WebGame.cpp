@@ -14,13 +14,11 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/core/Director.h"
-#include "engine/files/FileUtils.h"
 #include "platform/web/BrowserAudioContext.h"
 #include "platform/web/CanvasInput.h"
 #include "platform/web/CanvasView.h"
 #include "platform/web/DeferredAudioBackend.h"
 #include "platform/web/EffectHaptics.h"
-#include "platform/web/WebStorage.h"
 
 // clang-format off
 EM_JS(int, tessellon_canvas_backing_width, (), { return Module.canvas.width; });
@@ -125,7 +123,6 @@ void wakeFrameLoop() {
 
 void startWebGame() {
     game = new RunningGame();  // lives as long as the page
-    eng::FileUtils::setWriteCompletedHook([](const std::filesystem::path&) { WebStorage::requestSync(); });
 
     auto audio =
         std::make_unique<DeferredAudioBackend>(&eng::makeSdlMixerAudioBackend, &restBrowserAudioContext);

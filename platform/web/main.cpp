@@ -35,6 +35,6 @@ int main(int argc, char** argv) {
         if (--loading == 0) startWebGame();
     };
     eng::text_raster::prepareFonts(loaded);
-    WebStorage::mountAndLoad(loaded);
+    WebStorage::load(loaded);
     return 0;
 }

@@ -119,17 +119,19 @@ test('the remote switches from a loopback server: the update screen, and its lin
   }
 });
 
-test('a damaged saved game in browser storage gives a new game', async () => {
+test('a damaged saved game in browser storage gives a new game, and is kept aside there too', async () => {
   const page = await h.openGame(session.browser, session.url);
+  const damaged = '<?xml version="1.0"?><plist version="1.0"><dict><key>KEY_SAVE_SCORE_GAME_NEW</key><int';
   await startFrom(page, {
     [h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6, IS_SAVE_GAME_PUZZLE: 1}),
-    [h.FILES.classic]: '<?xml version="1.0"?><plist version="1.0"><dict><key>KEY_SAVE_SCORE_GAME_NEW</key><int',
+    [h.FILES.classic]: damaged,
   });
   await h.clickDesign(page, ...MENU_CLASSIC);
   await h.sleep(800);
   const fresh = await h.readFile(page, h.FILES.classic);
   execFileSync('python3', [h.planner, 'new-game', h.toTempFile(fresh)], {stdio: 'pipe'});
   await h.waitForStored(page, h.FILES.classic, fresh);
+  await h.waitForStored(page, `${h.FILES.classic}.rejected`, damaged);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -258,8 +258,9 @@
     showGameState();
   }
 
+  // Not while another tab plays (tabs.js sets playsElsewhere and shows its panel).
   function gameAcceptsInput() {
-    return started && !ended && !dialog.open && gameInView();
+    return started && !ended && !dialog.open && gameInView() && !tessellon.playsElsewhere;
   }
 
   function userGesture() {
@@ -371,6 +372,7 @@
   const tessellon = {
     bridgeLog: [],
     adsRequested: 0,
+    playsElsewhere: false,
     receiveCppMessage,
     setGameCovered,
     gameStarted,
