@@ -39,9 +39,10 @@ function findChromium() {
   throw new Error('no Chromium on PATH (set CHROMIUM)');
 }
 
-// Serves `folder` with the project's own static server on a free loopback port.
-export async function serve(folder) {
-  const server = spawn(process.execPath, [path.join(repo, 'scripts', 'web', 'serve.mjs'), folder, '0'],
+// Serves `folder` with the project's own static server on a free loopback port, or on `port`
+// (the same origin again, after a stop).
+export async function serve(folder, {port = 0} = {}) {
+  const server = spawn(process.execPath, [path.join(repo, 'scripts', 'web', 'serve.mjs'), folder, String(port)],
                        {stdio: ['ignore', 'pipe', 'inherit']});
   const url = await new Promise((resolve, reject) => {
     let seen = '';
