@@ -70,7 +70,24 @@ async function startDriver(binary, env) {
   return {port, stop: () => driver.kill()};
 }
 
-async function webDriverEngine(name, {binary, capabilities, xvfb, sizeWindow = false}) {
+// What the engine's own browser writes on the console while it loads `url` for a few seconds,
+// one message a line: WebDriver classic cannot read the console, the browser can print it
+// (on standard error, whatever the option's name says).
+async function consoleOfLoad(browser, args, env, url) {
+  const child = spawn(browser, ['--enable-write-console-messages-to-stdout=true', ...args, url],
+                      {stdio: ['ignore', 'pipe', 'pipe'], env});
+  let out = '';
+  const collect = (chunk) => {
+    out += chunk;
+  };
+  child.stdout.on('data', collect);
+  child.stderr.on('data', collect);
+  await h.sleep(5000);
+  child.kill();
+  return out.split('\n').filter((line) => line.includes('CONSOLE '));
+}
+
+async function webDriverEngine(name, {binary, capabilities, xvfb, sizeWindow = false, console}) {
   const display = xvfb ? await startXvfb() : null;
   const env = display ? {...process.env, DISPLAY: display.display} : process.env;
   const driver = await startDriver(binary, env);
@@ -89,6 +106,7 @@ async function webDriverEngine(name, {binary, capabilities, xvfb, sizeWindow = f
   return {
     name,
     can: ENGINES[name].can,
+    consoleOfLoad: (url) => consoleOfLoad(console.browser, console.args, env, url),
     async open(url) {
       await page.goto(url);
       await h.waitForGame(page);
@@ -125,11 +143,13 @@ export async function launchEngine(name = ENGINE) {
         binary: 'WebKitWebDriver', xvfb: true, sizeWindow: true,
         capabilities: {browserName: 'MiniBrowser', 'webkitgtk:browserOptions': {
           binary: miniBrowser(), args: ['--automation']}},
+        console: {browser: miniBrowser(), args: []},
       });
     case 'wpe':
       return webDriverEngine(name, {
         binary: 'WPEWebDriver',
         capabilities: {'wpe:browserOptions': {binary: 'cog', args: ['--automation', '--platform=headless']}},
+        console: {browser: 'cog', args: ['--platform=headless']},
       });
     default:
       throw new Error(`no browser engine "${name}" (chromium, firefox, webkitgtk, wpe)`);

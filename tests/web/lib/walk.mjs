@@ -75,6 +75,15 @@ export const walk = [
       await assertCanvasFitted(s.page);
     }
     assert.equal(await s.page.title(), 'Tessellon');
+    // Where the driver cannot read the console, the engine's browser prints a load of its own:
+    // no security error (an unknown Content-Security-Policy directive is one) and no warning,
+    // the start-up line as debug.
+    if (s.engine.consoleOfLoad) {
+      const lines = await s.engine.consoleOfLoad(s.url);
+      assert.deepEqual(lines.filter((line) => /CONSOLE (SECURITY ERROR|WARN)/.test(line)), [],
+                       'no security error or warning');
+      assert.ok(lines.some((line) => /CONSOLE DEBUG main: startupHook/.test(line)), `the start-up line: ${lines}`);
+    }
   }],
 
   ['without a store page the heart button shows a notice; the first click opens the sound device', async (s) => {
