@@ -2,7 +2,8 @@
 // missing from the service worker's cache is put back from the network, a damaged one is
 // replaced, and with no network the page shows "Tessellon could not start." with "Try again"
 // within ten seconds instead of the loading notice for ever; a module that aborts and a
-// browser without WebAssembly show the same panel. Each test serves its own folder.
+// browser without WebAssembly show the same panel, and so does a download that stalls, until
+// the game starts after all. Each test serves its own folder.
 import assert from 'node:assert/strict';
 import {createHash} from 'node:crypto';
 import {copyFileSync, cpSync, mkdtempSync, readFileSync, readdirSync, writeFileSync} from 'node:fs';
@@ -211,6 +212,36 @@ test('the start-up line reaches the console as debug, and a start logs no warnin
     await h.waitForGame(page);
     await h.sleep(500);
     assert.deepEqual(messages, [['debug', 'main: startupHook: creating GameApplication']]);
+  } finally {
+    await context.close();
+    server.close();
+  }
+});
+
+test('a download that stalls: after ten seconds without progress the panel, gone once the game starts', async () => {
+  const server = await h.serve(h.dist);
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport(h.VIEW);
+    await page.setRequestInterception(true);
+    let held = null;
+    page.on('request', (request) => {
+      if (request.url().endsWith('/tessellon.data') && !held) held = request;  // answered later
+      else request.continue();
+    });
+    const began = Date.now();
+    await page.goto(server.url, {waitUntil: 'domcontentloaded'});
+    await page.waitForSelector('#start-failed', {timeout: 15000});
+    const seconds = (Date.now() - began) / 1000;
+    assert.ok(seconds >= 9, `the panel waited for the stall: ${seconds} s`);
+    assert.match(await page.$eval('#start-failed', (e) => e.innerText), /could not start\.\s+The game took too long/);
+    await h.shot(page, 'start-stalled');
+    await held.continue();
+    await h.waitForGame(page);
+    assert.equal(await page.$('#start-failed'), null, 'the panel went once the game started');
+    await h.sleep(500);
+    assert.equal(h.isUniform(await h.shot(page, 'start-stalled-then-played')), false, 'the menu is drawn');
   } finally {
     await context.close();
     server.close();
