@@ -6,7 +6,8 @@
 // the game starts after all. Each test serves its own folder.
 import assert from 'node:assert/strict';
 import {createHash} from 'node:crypto';
-import {copyFileSync, cpSync, mkdtempSync, readFileSync, readdirSync, writeFileSync} from 'node:fs';
+import {appendFileSync, copyFileSync, cpSync, mkdtempSync, readFileSync, readdirSync, writeFileSync} from 'node:fs';
+import {execFileSync} from 'node:child_process';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
@@ -176,6 +177,35 @@ test('a damaged module: kept, it is fetched again and the game plays; served, th
   } finally {
     await context.close();
     damaged.close();
+  }
+});
+
+test('a kept build that the server can no longer mend gives way, on "Try again", to the server\'s newer build', async () => {
+  const site = mkdtempSync(path.join(os.tmpdir(), 'tessellon-next-'));
+  cpSync(h.dist, site, {recursive: true});
+  const server = await h.serve(site);
+  try {
+    const page = await visitWithWorker(server.url);
+    const [oldCache] = await page.evaluate(() => caches.keys());
+    await changeKept(page, 'tessellon.wasm', null);
+    // The next build on the server: its module differs by a custom section (id 0, 5 bytes:
+    // a 4-byte name), so the kept build's module can no longer be fetched.
+    appendFileSync(path.join(site, 'tessellon.wasm'), Buffer.from([0, 5, 4, ...Buffer.from('next')]));
+    execFileSync('cmake', [`-DDIST=${site}`, '-P', path.join(h.repo, 'platform', 'web', 'shell', 'service-worker.cmake')]);
+    const began = Date.now();
+    await page.reload({waitUntil: 'load'});
+    assert.match((await failurePanel(page, began)).text, /could not start/);
+    // "Try again" finds the newer build's worker and lets it take over.
+    page.errors.length = 0;
+    await tryAgain(page);
+    assert.deepEqual(page.errors.filter((e) => !/Failed to load resource/.test(e)), []);
+    const caches = await page.evaluate(() => caches.keys());
+    assert.equal(caches.length, 1);
+    assert.notEqual(caches[0], oldCache, 'the newer build took over');
+    await waitForWholeCache(page, listedFiles(site));
+    await page.close();
+  } finally {
+    server.close();
   }
 });
 

@@ -36,26 +36,43 @@
     return notice !== null && notice.hidden;
   }
 
+  // A newer build on the server (the kept one may fail because the server has moved on): its
+  // worker is looked for, and once installed, asked to take over from the build that failed here.
+  async function takeOverByNewerBuild() {
+    const workers = navigator.serviceWorker;
+    const registration = workers && (await workers.getRegistration());
+    if (!registration) return;
+    await registration.update().catch(() => {});
+    const next = registration.installing;
+    if (next) {
+      await new Promise((resolve) => {
+        const settled = () => next.state !== 'installing' && resolve();
+        next.addEventListener('statechange', settled);
+        settled();
+      });
+    }
+    if (!registration.waiting) return;
+    const changed = new Promise((resolve) => workers.addEventListener('controllerchange', resolve, {once: true}));
+    registration.waiting.postMessage('take over');
+    await changed;
+  }
+
   function retry() {
     // Asks again for every file of the page past any cache, so that a damaged copy in the
-    // browser's cache is replaced (the service worker checks and repairs its own); a new build
-    // that the service worker keeps waiting may take over, since this page runs nothing.
+    // browser's cache is replaced (the service worker checks and repairs its own), lets a newer
+    // build take over, and loads the page again.
     const files = [...document.scripts].map((script) => script.src).filter(Boolean);
     for (const name of kModuleFiles) files.push(new URL(name, document.baseURI).href);
     const stop = new AbortController();
     const fetched = Promise.allSettled(files.map((file) => fetch(file, {cache: 'reload', signal: stop.signal})));
-    const waited = new Promise((resolve) => setTimeout(resolve, kRetryFetchMs));
-    let takeOver = Promise.resolve();
+    let takenOver = Promise.resolve();
     try {
-      if (navigator.serviceWorker) {
-        takeOver = navigator.serviceWorker.getRegistration().then((registration) => {
-          if (registration && registration.waiting) registration.waiting.postMessage('take over');
-        }).catch(() => {});
-      }
+      takenOver = takeOverByNewerBuild().catch(() => {});
     } catch (e) {
       // no service workers here
     }
-    Promise.race([Promise.all([fetched, takeOver]), waited]).then(() => {
+    const waited = new Promise((resolve) => setTimeout(resolve, kRetryFetchMs));
+    Promise.race([Promise.all([fetched, takenOver]), waited]).then(() => {
       stop.abort();
       window.location.reload();
     });
