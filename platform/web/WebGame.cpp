@@ -9,7 +9,6 @@
 
 #include "app/GameApplication.h"
 #include "app/StartupHook.h"
-#include "engine/app/FramePacer.h"
 #include "engine/app/IdleTime.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/MainThreadQueue.h"
@@ -19,6 +18,7 @@
 #include "platform/web/CanvasView.h"
 #include "platform/web/DeferredAudioBackend.h"
 #include "platform/web/EffectHaptics.h"
+#include "platform/web/PageLoopClock.h"
 
 // clang-format off
 EM_JS(int, tessellon_canvas_backing_width, (), { return Module.canvas.width; });
@@ -49,11 +49,9 @@ struct RunningGame {
     eng::RefPtr<CanvasView> view;
     DeferredAudioBackend* audio = nullptr;  // owned by the audio engine, through the haptic back end
     std::unique_ptr<CanvasInput> input;
-    eng::FramePacer pacer{eng::FramePacer::Clock::now()};
-    bool background = false;
+    PageLoopClock clock{PageLoopClock::Clock::now()};  // asleep, hidden, and the frames' steps
     bool ended = false;
-    bool asleep = false;  // the frame loop is paused until wake()
-    long wakeTimer = 0;   // the browser's timer that ends the sleep; 0: none
+    long wakeTimer = 0;  // the browser's timer that ends the sleep; 0: none
 };
 
 RunningGame* game = nullptr;
@@ -66,19 +64,17 @@ void cancelWakeTimer() {
 // Resumes the frame loop after a sleep: an input, posted work (an HTTP or bridge answer) or
 // the time of the next callback. The time slept counts for the callbacks.
 void wake() {
-    if (!game || !game->asleep || game->background || game->ended) return;
-    game->asleep = false;
+    if (!game || !game->clock.asleep() || game->clock.hidden() || game->ended) return;
     cancelWakeTimer();
     eng::Director& director = eng::Director::shared();
-    director.creditSleptTime(
-        game->pacer.wake(eng::FramePacer::Clock::now(), director.getAnimationInterval()));
+    director.creditSleptTime(game->clock.wake(PageLoopClock::Clock::now(), director.getAnimationInterval()));
     emscripten_resume_main_loop();
 }
 
 // Nothing would change in the next frames: stop asking the browser for them (an animation
 // frame loop that merely runs costs a tenth of a core) until wake().
 void sleepFor(double seconds) {
-    game->asleep = true;
+    game->clock.fallAsleep();
     emscripten_pause_main_loop();
     if (std::isinf(seconds)) return;
     // Rounded up: waking a little early would find the callback not yet due. Browsers fire
@@ -96,7 +92,7 @@ void tick() {
     if (!game || game->ended) return;
     eng::Director& director = eng::Director::shared();
     const double began = emscripten_get_now();
-    director.step(game->pacer.beginFrame(eng::FramePacer::Clock::now()));
+    director.step(game->clock.beginFrame(PageLoopClock::Clock::now()));
     tessellon_note_frame_time(emscripten_get_now() - began);
     if (director.isEnding()) {
         game->ended = true;
@@ -105,7 +101,7 @@ void tick() {
         return;
     }
     const double idle =
-        eng::secondsUntilNextFrameNeeded(director, eng::AudioEngine::shared(), eng::FramePacer::Clock::now());
+        eng::secondsUntilNextFrameNeeded(director, eng::AudioEngine::shared(), PageLoopClock::Clock::now());
     if (eng::FramePacer::shouldSleep(idle, director.getAnimationInterval())) sleepFor(idle);
 }
 
@@ -141,7 +137,7 @@ void startWebGame() {
     GameApplication* app = currentApplication();
     app->applicationDidFinishLaunching();
     game->input = std::make_unique<CanvasInput>(eng::Director::shared().eventDispatcher());
-    game->pacer.restart(eng::FramePacer::Clock::now());
+    game->clock.restart(PageLoopClock::Clock::now());
     // Answers arrive on the main thread in the browser's own callbacks: wake the loop for them.
     eng::MainThreadQueue::shared().setWakeHook(&wake);
     emscripten_set_main_loop(tick, 0, 0);
@@ -159,13 +155,14 @@ EMSCRIPTEN_KEEPALIVE void tessellon_web_pointer(int phase, int browserId, double
                                                 double height) {
     using tessellon::web::CanvasInput;
     const eng::View* view = eng::Director::shared().getView();
-    if (!game || !game->input || !view || game->background || game->ended || phase < 0 || phase > 3) return;
+    if (!game || !game->input || !view || game->clock.hidden() || game->ended || phase < 0 || phase > 3)
+        return;
     tessellon::web::wake();
     game->input->handle(static_cast<CanvasInput::Phase>(phase), browserId, {x, y, width, height}, *view);
 }
 
 EMSCRIPTEN_KEEPALIVE void tessellon_web_back_key(int pressed) {
-    if (!game || game->background || game->ended) return;
+    if (!game || game->clock.hidden() || game->ended) return;
     tessellon::web::wake();
     eng::EventDispatcher& dispatcher = eng::Director::shared().eventDispatcher();
     if (pressed)
@@ -187,22 +184,24 @@ EMSCRIPTEN_KEEPALIVE void tessellon_web_resize(int width, int height) {
 }
 
 EMSCRIPTEN_KEEPALIVE void tessellon_web_visibility(int visible) {
+    using tessellon::web::PageLoopClock;
     if (!game || game->ended) return;
     tessellon::GameApplication* app = tessellon::currentApplication();
     if (!app) return;
-    if (!visible && !game->background) {
-        game->background = true;
+    if (!visible && !game->clock.hidden()) {
+        eng::Director& director = eng::Director::shared();
+        // The time slept before the hide still counts for the callbacks, as on the desktop.
+        director.creditSleptTime(
+            game->clock.hide(PageLoopClock::Clock::now(), director.getAnimationInterval()));
+        tessellon::web::cancelWakeTimer();
         // A hidden page gets no touch end: end the touches now rather than leave them hanging.
         if (game->input) game->input->cancelAll();
         app->applicationDidEnterBackground();
         emscripten_pause_main_loop();
-        tessellon::web::cancelWakeTimer();
-        game->asleep = false;
-    } else if (visible && game->background) {
-        game->background = false;
-        app->applicationWillEnterForeground();
+    } else if (visible && game->clock.hidden()) {
         // The time away is not game time.
-        game->pacer.restart(eng::FramePacer::Clock::now());
+        game->clock.show(PageLoopClock::Clock::now());
+        app->applicationWillEnterForeground();
         emscripten_resume_main_loop();
         tessellon::web::redrawNow();
     }

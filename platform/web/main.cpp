@@ -4,6 +4,7 @@
 
 #include "engine/files/FileUtils.h"
 #include "engine/text/TextRaster.h"
+#include "platform/web/ConsoleLog.h"
 #include "platform/web/WebGame.h"
 #include "platform/web/WebPlatformSide.h"
 #include "platform/web/WebStorage.h"
@@ -14,6 +15,7 @@
 // "--remote-base-url URL" (already checked there; checked again here).
 int main(int argc, char** argv) {
     using namespace tessellon::web;
+    installConsoleLog();
     std::string remoteBaseUrl;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::string_view(argv[i]) == "--remote-base-url") remoteBaseUrl = argv[i + 1];

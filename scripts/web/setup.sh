@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing the web version needs, on top of
-# scripts/setup.sh: Emscripten, Node.js with npm, Chromium for the browser tests, webp and
-# zopfli for the pictures and icons, patch for the libraries' Debian fixes. Idempotent; needs
-# root or sudo when something is missing.
+# scripts/setup.sh: Emscripten, Node.js with npm, the browsers of the browser tests (Chromium;
+# Firefox ESR; WebKitGTK's WebDriver, whose MiniBrowser runs under Xvfb; WPE's WebDriver with
+# the cog browser), webp and zopfli for the pictures and icons, patch for the libraries' Debian
+# fixes. Idempotent; needs root or sudo when something is missing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-packages=(emscripten binaryen chromium zopfli webp patch)
+packages=(emscripten binaryen chromium firefox-esr webkit2gtk-driver wpewebkit-driver cog zopfli webp patch)
 # A Node.js installed outside Debian's packages will do as well.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 exec bash scripts/setup.sh "${packages[@]}"

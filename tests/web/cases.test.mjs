@@ -1,7 +1,7 @@
 // Focused cases of the web version that the walk does not pass through: the rating dialog's
 // three answers, the remote switches from a loopback server, a damaged saved game in browser
 // storage, a high-density screen and a resize while nothing moves, a page that sleeps while
-// nothing moves, the texts the browser draws.
+// nothing moves and one hidden while it sleeps, the texts the browser draws.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {mkdtempSync, readFileSync} from 'node:fs';
@@ -260,5 +260,58 @@ test('while nothing moves the page asks for no frames and the sound device rests
   await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'suspended', {timeout: 8000});
   await h.playPlannedMove(page, h.FILES.classic);
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The rating request is a one-shot callback 0.85 s after the click that goes home; the menu's
+// fade is over after 0.5 s and the loop sleeps until the request. Hidden at about 0.7 s for 3 s,
+// the request comes as long after the click as it does shown, plus exactly the time hidden: the
+// time slept before the hide counts (without it, the request came about 0.15 s late).
+test('a page hidden while it sleeps keeps a callback\'s time in shown time', async () => {
+  const page = await h.openGame(session.browser, `${session.url}?store=${encodeURIComponent(STORE)}`);
+  await startFrom(page, {[h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6, COUNT_PLAY_GAME_NEW: 4})});
+  await page.evaluate(() => {
+    window.stamps = {};
+    document.getElementById('canvas').addEventListener('mousedown', () => {
+      window.stamps.click = performance.now();
+    });
+    document.addEventListener('visibilitychange', () => {
+      window.stamps[document.hidden ? 'hidden' : 'shown'] = performance.now();
+    });
+    new MutationObserver(() => {
+      if (document.getElementById('dialog').open) window.stamps.request = performance.now();
+    }).observe(document.getElementById('dialog'), {attributes: true, attributeFilter: ['open']});
+  });
+  const requestAfterHome = async (hide) => {
+    await page.evaluate(() => {
+      window.stamps = {};
+    });
+    await h.clickDesign(page, ...MENU_CLASSIC);
+    await h.sleep(800);
+    await h.clickDesign(page, ...PAUSE_BUTTON);
+    await h.sleep(700);
+    await h.clickDesign(page, ...PAUSE_HOME);  // the menu's fade, then the request after 0.85 s
+    if (hide) {
+      await h.sleep(680);  // the fade is over and the loop sleeps
+      const other = await session.browser.newPage();
+      await other.bringToFront();
+      await page.waitForFunction(() => document.visibilityState === 'hidden');
+      await h.sleep(3000);
+      await other.close();
+      await page.bringToFront();
+    }
+    await page.waitForFunction(() => window.stamps.request !== undefined, {timeout: 8000});
+    const stamps = await page.evaluate(() => window.stamps);
+    await answerRating(page, 'Not now');
+    const hidden = hide ? stamps.shown - stamps.hidden : 0;
+    return {ms: stamps.request - stamps.click - hidden, hidden, stamps};
+  };
+  const shown = await requestAfterHome(false);
+  const hidden = await requestAfterHome(true);
+  assert.ok(hidden.hidden > 2900, `hidden for ${hidden.hidden} ms`);
+  assert.ok(hidden.stamps.hidden < hidden.stamps.click + shown.ms,
+            `hidden before the request was due: ${JSON.stringify(hidden.stamps)}, ${shown.ms} ms`);
+  assert.ok(Math.abs(hidden.ms - shown.ms) < 60,
+            `the request came ${shown.ms.toFixed(0)} ms after the click shown, ${hidden.ms.toFixed(0)} ms of shown time when hidden`);
   await page.close();
 });

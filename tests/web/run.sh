@@ -1,12 +1,31 @@
 #!/usr/bin/env bash
 # Runs the browser tests against the web build in build/web/dist (scripts/web/build.sh makes
-# it). Exits 77, "skipped", when there is no web build.
+# it). With no argument: everything, in headless Chromium. With an engine (firefox, webkitgtk,
+# wpe): the walk in that engine (lib/engines.mjs). Exits 77, "skipped", when there is no web
+# build or the engine is not installed (scripts/web/setup.sh installs them).
 set -euo pipefail
 cd "$(dirname "$0")"
+engine="${1:-chromium}"
 dist="${TESSELLON_WEB_DIST:-../../build/web/dist}"
 if [ ! -f "$dist/index.html" ]; then
   echo "browser tests: no web build in $dist (run scripts/web/build.sh)"
   exit 77
 fi
-[ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund
-exec node --test --test-concurrency=1 walk.test.mjs cases.test.mjs offline.test.mjs phone.test.mjs tabs.test.mjs storage.test.mjs
+case "$engine" in
+  chromium) needs=() ;;
+  firefox) needs=(firefox-esr) ;;
+  webkitgtk) needs=(WebKitWebDriver Xvfb) ;;
+  wpe) needs=(WPEWebDriver cog) ;;
+  *) echo "browser tests: no engine \"$engine\" (chromium, firefox, webkitgtk, wpe)" >&2; exit 2 ;;
+esac
+for program in "${needs[@]}"; do
+  if ! command -v "$program" >/dev/null; then
+    echo "browser tests: $program is missing for $engine (run scripts/web/setup.sh)"
+    exit 77
+  fi
+done
+[ -d node_modules/puppeteer-core ] && [ -d node_modules/webdriverio ] || npm ci --no-audit --no-fund --ignore-scripts
+if [ "$engine" = chromium ]; then
+  exec node --test --test-concurrency=1 walk.test.mjs cases.test.mjs offline.test.mjs start.test.mjs phone.test.mjs tabs.test.mjs storage.test.mjs
+fi
+TESSELLON_WEB_ENGINE="$engine" exec node --test walk.test.mjs

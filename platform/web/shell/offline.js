@@ -2,6 +2,7 @@
 // loaded, the loading notice hidden), the service worker is registered, so its download of the
 // build's files never competes with the page's own. Where there are no service workers (plain
 // http off this machine, old browsers, storage refused) nothing happens: the page plays online.
+// A page the worker served asks it to check every kept file and put back what is missing.
 'use strict';
 
 (function () {
@@ -15,6 +16,7 @@
 
   function register() {
     workers.register('service-worker.js').catch(() => {});
+    if (workers.controller) workers.controller.postMessage('check');
   }
 
   function afterStart() {

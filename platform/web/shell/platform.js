@@ -380,10 +380,11 @@
   };
   window.tessellon = tessellon;
 
-  window.Module = {
+  // Added to what start.js set there (its watch of the start).
+  window.Module = Object.assign(window.Module || {}, {
     canvas,
     arguments: remoteBaseUrl ? ['--remote-base-url', remoteBaseUrl] : [],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-  };
+  });
 })();

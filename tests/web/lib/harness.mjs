@@ -39,9 +39,10 @@ function findChromium() {
   throw new Error('no Chromium on PATH (set CHROMIUM)');
 }
 
-// Serves `folder` with the project's own static server on a free loopback port.
-export async function serve(folder) {
-  const server = spawn(process.execPath, [path.join(repo, 'scripts', 'web', 'serve.mjs'), folder, '0'],
+// Serves `folder` with the project's own static server on a free loopback port, or on `port`
+// (the same origin again, after a stop).
+export async function serve(folder, {port = 0} = {}) {
+  const server = spawn(process.execPath, [path.join(repo, 'scripts', 'web', 'serve.mjs'), folder, String(port)],
                        {stdio: ['ignore', 'pipe', 'inherit']});
   const url = await new Promise((resolve, reject) => {
     let seen = '';
@@ -125,6 +126,8 @@ function* between(from, to, steps) {
 
 // Drags along page points: press, hold, then through each point to the last and release.
 export async function drag(page, points, {hold = 60, finger = false} = {}) {
+  // A WebDriver page (lib/webdriver-page.mjs) plays the same drag as one sequence of actions.
+  if (page.dragPath && !finger) return page.dragPath(points, {hold, stepsPerSegment: 6, stepMs: 16});
   const [start, ...rest] = points;
   if (finger) await touch(page, 'touchStart', [start]);
   else {
@@ -236,13 +239,32 @@ export async function waitForBridge(page, name, count, timeout = 5000) {
   }
 }
 
+// The planner's points are the desktop window's pixels (384 × 640, the canvas at 0, 0): the
+// same points on the page's canvas, wherever it is and whatever its size.
+export async function plannedToPage(page, points) {
+  const box = await canvasBox(page);
+  return points.map(({x, y}) => ({x: box.left + (x * box.width) / VIEW.width,
+                                  y: box.top + (y * box.height) / VIEW.height}));
+}
+
+// Clicks `selector`, which loads the page again, and waits until the new page's game runs.
+export async function clickToReload(page, selector) {
+  await page.evaluate(() => {
+    window.tessellonBeforeReload = true;
+  });
+  await page.click(selector);
+  await page.waitForFunction(() => !window.tessellonBeforeReload && document.readyState === 'complete',
+                             {timeout: 20000});
+  await waitForGame(page);
+}
+
 // Plays the planner's best move on the game saved in `file`, checks the file it saves against
 // what the move must make, and returns that file's text.
 export async function playPlannedMove(page, file, {finger = false, newBomb = false} = {}) {
   const saved = await readFile(page, file);
   if (!saved) throw new Error(`${file} does not exist before the move`);
   const expect = toTempFile('', 'expect.json');
-  await drag(page, plan('plan', toTempFile(saved), '--expect', expect), {finger});
+  await drag(page, await plannedToPage(page, plan('plan', toTempFile(saved), '--expect', expect)), {finger});
   const now = await waitForFileChange(page, file, saved);
   planCheck(now, expect, newBomb ? ['--new-bomb'] : []);
   return now;
@@ -290,6 +312,20 @@ export async function audioState(page) {
 }
 
 // --- Shared set-up ----------------------------------------------------------------------------
+
+// Stops a server from serve() and waits until its port refuses connections: the network gone.
+export async function stopServer(server) {
+  server.close();
+  for (let i = 0; i < 100; i++) {
+    try {
+      await fetch(server.url);
+    } catch (e) {
+      return;
+    }
+    await sleep(50);
+  }
+  throw new Error('the server is still answering');
+}
 
 // One served build and one browser for a whole test file; `session.url`, `session.browser`.
 export function useServedGame(hooks) {
