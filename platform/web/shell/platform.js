@@ -366,6 +366,9 @@
   document.getElementById('play-again').addEventListener('click', () => window.location.reload());
   window.addEventListener('resize', fitCanvas);
   window.addEventListener('orientationchange', fitCanvas);
+  // The room for the game also changes without a resize of the window: the stage shown again
+  // after the start's failure panel, or new safe areas.
+  if (window.ResizeObserver) new ResizeObserver(fitCanvas).observe(document.getElementById('stage'));
   watchPixelRatio();
   fitCanvas();
 
