@@ -101,7 +101,7 @@ struct Decodes {
     int filesPending = 0;
     std::function<void()> filesReady;
     std::set<int> fileTickets;     // the tickets of resource pictures
-    std::map<int, Pending> bytes;     // pictures from memory, by ticket
+    std::map<int, Pending> bytes;  // pictures from memory, by ticket
 };
 
 Decodes& decodes() {
@@ -171,12 +171,14 @@ SDL_Surface* loadFile(const std::filesystem::path& path) {
 void decode(std::vector<std::uint8_t> bytes, PictureFormat format, int maxSide,
             std::function<void(SDL_Surface*)> done) {
     if (!done) return;
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX) || format == PictureFormat::Unknown)
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX) ||
+        format == PictureFormat::Unknown)
         return done(nullptr);
     Decodes& d = decodes();
     const int ticket = d.nextTicket++;
     d.bytes[ticket] = Pending{std::move(done), maxSide};
-    tessellon_picture_decode_js(ticket, bytesKey(ticket).c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    tessellon_picture_decode_js(ticket, bytesKey(ticket).c_str(), bytes.data(),
+                                static_cast<int>(bytes.size()));
 }
 
 }  // namespace eng::picture_decode
@@ -191,9 +193,8 @@ EMSCRIPTEN_KEEPALIVE void tessellon_picture_settled(int ticket, int /*ok*/) {
     auto it = d.bytes.find(ticket);
     if (it == d.bytes.end()) return;
     // The answer runs in a frame, as the fetch that brought the bytes does.
-    eng::MainThreadQueue::shared().post([ticket, pending = std::move(it->second)] {
-        pending.done(take(bytesKey(ticket), pending.maxSide));
-    });
+    eng::MainThreadQueue::shared().post(
+        [ticket, pending = std::move(it->second)] { pending.done(take(bytesKey(ticket), pending.maxSide)); });
     d.bytes.erase(it);
 }
 }

@@ -27,7 +27,8 @@ SDL_Surface* loadFile(const std::filesystem::path& path) {
 void decode(std::vector<std::uint8_t> bytes, PictureFormat format, int maxSide,
             std::function<void(SDL_Surface*)> done) {
     SDL_Surface* s = nullptr;
-    if (!bytes.empty() && bytes.size() <= static_cast<std::size_t>(INT32_MAX) && format != PictureFormat::Unknown) {
+    if (!bytes.empty() && bytes.size() <= static_cast<std::size_t>(INT32_MAX) &&
+        format != PictureFormat::Unknown) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         // Each format by its own decoder: guessing lets a signature in front of another format
         // reach decoders the game never meant to use.

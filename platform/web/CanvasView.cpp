@@ -40,18 +40,35 @@ constexpr int kMaxSide = 4096;  // a backing store beyond this is drawn smaller 
 /// only the part that changed since the last frame it copied.
 class CanvasView::CanvasRenderer : public eng::SdlRenderer {
   public:
-    explicit CanvasRenderer(SDL_Surface* surface) : eng::SdlRenderer(surface), surface_(surface) {}
+    explicit CanvasRenderer(SDL_Surface* surface) : eng::SdlRenderer(surface), surface_(surface) {
+        setOutputKept(true);  // nothing but this renderer draws on the view's picture
+    }
 
     void present() override {
         eng::SdlRenderer::present();
         const int w = surface_->w, h = surface_->h, pitch = surface_->pitch / 4;
         const auto* now = static_cast<const std::uint32_t*>(surface_->pixels);
         const std::size_t pixels = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h);
-        PixelRect changed{0, 0, w, h};
-        if (shown_.size() == pixels)
-            changed = changedRegion(shown_.data(), now, w, h, pitch);
-        else
+        if (shown_.size() != pixels) {
             shown_.assign(pixels, 0);
+            return show(now, w, h, pitch, {0, 0, w, h});
+        }
+        // Only where the renderer drew may the picture differ from what the canvas holds.
+        const eng::DirtyArea::Result& drawn = lastDrawn();
+        if (drawn.whole) return show(now, w, h, pitch, changedRegion(shown_.data(), now, w, h, pitch));
+        for (const eng::PixelRect& part : drawn.rects) {
+            const std::size_t start = static_cast<std::size_t>(part.y) * static_cast<std::size_t>(pitch) +
+                                      static_cast<std::size_t>(part.x);
+            PixelRect changed = changedRegion(shown_.data() + start, now + start, part.w, part.h, pitch);
+            changed.x += part.x;
+            changed.y += part.y;
+            show(now, w, h, pitch, changed);
+        }
+    }
+
+  private:
+    // Copies `changed` onto the canvas and into what it holds.
+    void show(const std::uint32_t* now, int w, int h, int pitch, PixelRect changed) {
         if (changed.empty()) return;
         tessellon_canvas_put(now, w, h, changed.x, changed.y, changed.width, changed.height);
         for (int y = changed.y; y < changed.y + changed.height; ++y) {
@@ -61,7 +78,6 @@ class CanvasView::CanvasRenderer : public eng::SdlRenderer {
         }
     }
 
-  private:
     SDL_Surface* surface_;              // owned by the view
     std::vector<std::uint32_t> shown_;  // what the canvas holds
 };
