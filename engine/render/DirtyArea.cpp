@@ -88,8 +88,8 @@ PixelRect DirtyArea::boundsOf(const DrawCommand& c, const OutputMapping& m, int 
     return clipped({low.x, low.y, high.x - low.x, high.y - low.y}, width, height);
 }
 
-DirtyArea::Result DirtyArea::update(const std::vector<DrawCommand>& commands, const OutputMapping& m, int width,
-                                    int height) {
+DirtyArea::Result DirtyArea::update(const std::vector<DrawCommand>& commands, const OutputMapping& m,
+                                    int width, int height) {
     const bool sameOutput = known_ && width == width_ && height == height_ && m == mapping_;
     next_.clear();
     next_.reserve(commands.size());
