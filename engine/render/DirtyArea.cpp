@@ -17,6 +17,8 @@ constexpr std::size_t kLookAhead = 256;
 // More separate rectangles are merged, the pair that grows least first: each costs a pass
 // over the commands.
 constexpr std::size_t kMaxRects = 4;
+// Pixels a merge may add and still count as free: a pass over the commands costs about that.
+constexpr std::int64_t kMergeSlack = 64 * 64;
 
 std::int64_t area(const PixelRect& r) {
     return r.w > 0 && r.h > 0 ? std::int64_t{r.w} * r.h : 0;
@@ -29,8 +31,10 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
     return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
 }
 
-bool touch(const PixelRect& a, const PixelRect& b) {
-    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+// Whether drawing the two as one costs about what drawing them apart does: the union adds
+// little area to theirs. (A row and a column crossing stay apart: their union is the board.)
+bool worthMerging(const PixelRect& a, const PixelRect& b) {
+    return area(unite(a, b)) <= area(a) + area(b) + kMergeSlack;
 }
 
 PixelRect clipped(PixelRect r, int width, int height) {
@@ -39,14 +43,14 @@ PixelRect clipped(PixelRect r, int width, int height) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Adds `r`, merged with every rectangle it touches; then, while there are too many, the pair
-// whose union adds the least area.
+// Adds `r`, merged with every rectangle that is worth merging with; then, while there are too
+// many, the pair whose union adds the least area. The parts may overlap: each is drawn whole.
 void add(std::vector<PixelRect>& rects, PixelRect r) {
     if (area(r) == 0) return;
     for (bool merged = true; merged;) {
         merged = false;
         for (std::size_t i = 0; i < rects.size(); ++i) {
-            if (!touch(rects[i], r)) continue;
+            if (!worthMerging(rects[i], r)) continue;
             r = unite(rects[i], r);
             rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
             merged = true;

@@ -28,6 +28,11 @@ EM_JS(void, tessellon_canvas_put, (const void* pixels, int width, int height, in
     context.putImageData(new ImageData(bytes, width, height), 0, 0, x, y, w, h);
     if (Module.firstFrameAt === undefined) Module.firstFrameAt = performance.now();
 });
+// What the frame's copy onto the canvas was, for a measuring script (see WebGame.cpp): the
+// whole picture drawn anew or parts, how many pixels, and what comparing and copying them cost.
+EM_JS(void, tessellon_note_frame_copy, (int whole, double pixels, double ms), {
+    if (Module.frameTimes) Module.frameCopy = {whole: !!whole, pixels, ms};
+});
 // clang-format on
 
 namespace tessellon::web {
@@ -46,6 +51,16 @@ class CanvasView::CanvasRenderer : public eng::SdlRenderer {
 
     void present() override {
         eng::SdlRenderer::present();
+        const double began = emscripten_get_now();
+        copyChanges();
+        const eng::DirtyArea::Result& drawn = lastDrawn();
+        double pixels = drawn.whole ? static_cast<double>(surface_->w) * surface_->h : 0.0;
+        for (const eng::PixelRect& part : drawn.rects) pixels += static_cast<double>(part.w) * part.h;
+        tessellon_note_frame_copy(drawn.whole ? 1 : 0, pixels, emscripten_get_now() - began);
+    }
+
+  private:
+    void copyChanges() {
         const int w = surface_->w, h = surface_->h, pitch = surface_->pitch / 4;
         const auto* now = static_cast<const std::uint32_t*>(surface_->pixels);
         const std::size_t pixels = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h);
@@ -55,7 +70,9 @@ class CanvasView::CanvasRenderer : public eng::SdlRenderer {
         }
         // Only where the renderer drew may the picture differ from what the canvas holds.
         const eng::DirtyArea::Result& drawn = lastDrawn();
-        if (drawn.whole) return show(now, w, h, pitch, changedRegion(shown_.data(), now, w, h, pitch));
+        // Drawn whole, the picture has moved or changed for the most part (a shaking layer, a
+        // new screen): comparing it first would only cost.
+        if (drawn.whole) return show(now, w, h, pitch, {0, 0, w, h});
         for (const eng::PixelRect& part : drawn.rects) {
             const std::size_t start = static_cast<std::size_t>(part.y) * static_cast<std::size_t>(pitch) +
                                       static_cast<std::size_t>(part.x);
@@ -66,7 +83,6 @@ class CanvasView::CanvasRenderer : public eng::SdlRenderer {
         }
     }
 
-  private:
     // Copies `changed` onto the canvas and into what it holds.
     void show(const std::uint32_t* now, int w, int h, int pitch, PixelRect changed) {
         if (changed.empty()) return;

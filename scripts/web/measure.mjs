@@ -314,12 +314,19 @@ async function main() {
 
     if (part('frames')) {
     out.push(`### Frame time inside the page (update, draw and copy to the canvas, ms; a ${PHONE.width} × ${PHONE.height} page)`, '',
-             '| Build | ratio (backing store) | Screen | frames | median | p99 | max |', '|---|---|---|---:|---:|---:|---:|');
+             '| Build | ratio (backing store) | Screen | frames | median | p99 | max | drawn whole / drawn | copy onto the canvas, p99 |',
+             '|---|---|---|---:|---:|---:|---:|---:|---:|');
     for (const ratio of RATIOS) {
       for (const build of builds) {
         const {backing, ...screens} = await heavyScreens(build.server.url, ratio);
-        for (const [name, times] of Object.entries(screens)) {
-          out.push(`| ${build.name} | ${ratio} (${backing}) | ${name} | ${times.length} | ${median(times).toFixed(2)} | ${percentile(times, 99).toFixed(2)} | ${Math.max(...times).toFixed(2)} |`);
+        for (const [name, frames] of Object.entries(screens)) {
+          // Older builds noted the time alone.
+          const times = frames.map((f) => (typeof f === 'number' ? f : f.ms));
+          const copies = frames.map((f) => f.copy).filter(Boolean);
+          const whole = copies.filter((c) => c.whole);
+          const copyMs = copies.map((c) => c.ms);
+          const drawn = copies.length ? `${whole.length} / ${copies.length} | ${percentile(copyMs, 99).toFixed(2)}` : ' | ';
+          out.push(`| ${build.name} | ${ratio} (${backing}) | ${name} | ${times.length} | ${median(times).toFixed(2)} | ${percentile(times, 99).toFixed(2)} | ${Math.max(...times).toFixed(2)} | ${drawn} |`);
         }
       }
     }

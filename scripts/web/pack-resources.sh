@@ -9,8 +9,7 @@
 # - the likeness: SSIM of at least 0.995 against the desktop's own pixels
 #   (scripts/web/picture-ssim.mjs), for every picture; lossy WebP, whose colours are at half
 #   resolution, stays below it on the sprites' coloured edges even at quality 95.
-# Sound effects are stored as IMA ADPCM WAV (a quarter of the size; SDL decodes it as it
-# decodes plain WAV). Everything else is copied as it is.
+# Everything but the pictures and sounds is copied as it is.
 #   pack-resources.sh SOURCE-FOLDER TARGET-FOLDER
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -60,7 +59,8 @@ pack_jpeg() {  # pack_jpeg FILE: the smallest of the tries that keeps the likene
 export -f pack_jpeg
 find "$dst" -name '*.jpg' -print0 | xargs -0 -r -I{} bash -c 'pack_jpeg "$1"' bash {}
 
-while IFS= read -r -d '' wav; do
-  sox "$wav" -e ima-adpcm "$wav.adpcm.wav"
-  mv "$wav.adpcm.wav" "$wav"
-done < <(find "$dst" -name '*.wav' -print0)
+# Sounds as Opus in Ogg at 48 kbit/s (mono, as the effects are), under their own names: the
+# browser decodes them by their contents. Half the size of IMA ADPCM (34 against 63 KB gzip
+# for all of them), and no audible difference played one after the other.
+find "$dst" -name '*.wav' -print0 |
+  xargs -0 -r -P "$(nproc)" -I{} sh -c 'opusenc --quiet --bitrate 48 "$1" "$1.opus" && mv "$1.opus" "$1"' sh {}

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing the web version needs, on top of
 # scripts/setup.sh: Emscripten, Node.js with npm, Chromium for the browser tests, webp and
-# zopfli for the pictures and icons, patch for the libraries' Debian fixes. Idempotent; needs
-# root or sudo when something is missing.
+# zopfli for the pictures and icons, opus-tools for the sounds. Idempotent; needs root or sudo
+# when something is missing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-packages=(emscripten binaryen chromium zopfli webp patch)
+packages=(emscripten binaryen chromium zopfli webp opus-tools)
 # A Node.js installed outside Debian's packages will do as well.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 exec bash scripts/setup.sh "${packages[@]}"
