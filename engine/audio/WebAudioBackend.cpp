@@ -115,7 +115,8 @@ class WebAudioBackend final : public AudioBackend {
         tessellon_audio_load(request.resolvedPath.c_str());
         const float level = std::clamp(request.gain * request.volume, 0.0f, 1.0f);
         const float pan = std::clamp(request.pan, -1.0f, 1.0f);
-        return tessellon_audio_play(request.resolvedPath.c_str(), request.loop ? 1 : 0, pan, level, kChannels) != 0;
+        return tessellon_audio_play(request.resolvedPath.c_str(), request.loop ? 1 : 0, pan, level,
+                                    kChannels) != 0;
     }
 
     void setMusicVolume(float /*v*/) override {}  // the game plays no music

@@ -62,14 +62,19 @@ class CanvasView::CanvasRenderer : public eng::SdlRenderer {
   private:
     void copyChanges() {
         const int w = surface_->w, h = surface_->h, pitch = surface_->pitch / 4;
-        const auto* now = static_cast<const std::uint32_t*>(surface_->pixels);
+        auto* now = static_cast<std::uint32_t*>(surface_->pixels);
+        // SDL leaves the fourth byte of the picture's pixels empty: the canvas takes it as alpha.
+        const eng::DirtyArea::Result& drawn = lastDrawn();
+        if (drawn.whole || shown_.size() != static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h))
+            makeOpaque(now, pitch, {0, 0, w, h});
+        else
+            for (const eng::PixelRect& part : drawn.rects) makeOpaque(now, pitch, part);
         const std::size_t pixels = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h);
         if (shown_.size() != pixels) {
             shown_.assign(pixels, 0);
             return show(now, w, h, pitch, {0, 0, w, h});
         }
         // Only where the renderer drew may the picture differ from what the canvas holds.
-        const eng::DirtyArea::Result& drawn = lastDrawn();
         // Drawn whole, the picture has moved or changed for the most part (a shaking layer, a
         // new screen): comparing it first would only cost.
         if (drawn.whole) return show(now, w, h, pitch, {0, 0, w, h});
@@ -80,6 +85,14 @@ class CanvasView::CanvasRenderer : public eng::SdlRenderer {
             changed.x += part.x;
             changed.y += part.y;
             show(now, w, h, pitch, changed);
+        }
+    }
+
+    static void makeOpaque(std::uint32_t* pixels, int pitch, const eng::PixelRect& part) {
+        constexpr std::uint32_t kOpaque = 0xff000000u;  // the fourth byte, little-endian
+        for (int y = part.y; y < part.y + part.h; ++y) {
+            std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch + part.x;
+            for (int x = 0; x < part.w; ++x) row[x] |= kOpaque;
         }
     }
 
@@ -126,8 +139,11 @@ bool CanvasView::resize(int width, int height) {
 }
 
 bool CanvasView::makeOutput(int width, int height) {
-    // RGBA32 is the byte order of the canvas's pixels: a frame is copied as it is.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // The byte order of the canvas's pixels (R, G, B, then alpha, which SDL leaves empty and the
+    // copy fills in), so that a frame is copied as it is. SDL blends into this layout with its
+    // fast blitters; into RGBA32, the same bytes with an alpha, only with its slow generic one,
+    // which took most of a frame's time.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XBGR8888);
     if (!surface) return false;
     renderer_.reset();
     surface_ = {surface, &SDL_FreeSurface};
