@@ -1,7 +1,8 @@
 // The web build's pictures, decoded by the browser (createImageBitmap) and read back through a
-// 2-D canvas as RGBA bytes: the module carries no decoder of its own. The browser decodes
-// asynchronously, so the resource pictures are all decoded before the game starts and each is
-// kept by the page until the texture cache takes it.
+// 2-D canvas as RGBA bytes (platform/web/picture-decode.js): the module carries no decoder of
+// its own. The browser decodes asynchronously, so the resource pictures are all decoded before
+// the game starts (begun while the module still starts) and each is kept by the page until the
+// texture cache takes it.
 //
 // A 2-D canvas keeps its pixels premultiplied: a half-transparent pixel's colour read back may
 // differ by a level from the file's, and a fully transparent pixel's colour reads back black.
@@ -24,43 +25,30 @@
 #include "engine/render/PictureDecode.h"
 
 // clang-format off
-// Decodes `bytes` (a Uint8Array) and keeps the RGBA result under `key`; then tells the module.
+// Decodes the picture of `keyText` (a file's path, read from the file system, or the bytes given)
+// and keeps the RGBA result under that key (platform/web/picture-decode.js); then tells the
+// module. A packed picture whose decoding already began is waited for.
 EM_JS(void, tessellon_picture_decode_js, (int ticket, const char* keyText, const void* data, int size), {
     const key = UTF8ToString(keyText);
     const settle = (ok) => _tessellon_picture_settled(ticket, ok ? 1 : 0);
-    let bytes;
-    try {
-        bytes = data ? HEAPU8.slice(data, data + size) : FS.readFile(key);
-    } catch (e) {
-        settle(false);
-        return;
+    let decoding = data ? undefined : Module.tessellonPictureDecodes.get(key);
+    if (!decoding) {
+        let bytes;
+        try {
+            bytes = data ? HEAPU8.slice(data, data + size) : FS.readFile(key);
+        } catch (e) {
+            settle(false);
+            return;
+        }
+        decoding = Module.tessellonDecodePicture(key, bytes);
     }
-    const type = bytes[0] === 0x89 ? 'image/png' : bytes[0] === 0xff ? 'image/jpeg'
-               : bytes[0] === 0x52 && bytes[8] === 0x57 ? 'image/webp' : "";
-    const pictures = Module.tessellonPictures || (Module.tessellonPictures = new Map());
-    createImageBitmap(new Blob([bytes], {type}), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
-        .then((bitmap) => {
-            const width = bitmap.width, height = bitmap.height;
-            let canvas;
-            if (typeof OffscreenCanvas === 'function') {
-                canvas = new OffscreenCanvas(width, height);
-            } else {
-                canvas = document.createElement('canvas');
-                canvas.width = width;
-                canvas.height = height;
-            }
-            const context = canvas.getContext('2d', {willReadFrequently: true});
-            context.drawImage(bitmap, 0, 0);
-            if (bitmap.close) bitmap.close();
-            pictures.set(key, {width, height, data: context.getImageData(0, 0, width, height).data});
-            settle(true);
-        })
-        .catch(() => settle(false));
+    Module.tessellonPictureDecodes.delete(key);
+    decoding.then(settle);
 });
 
 // The kept picture's size (0 × 0: none).
 EM_JS(void, tessellon_picture_size_js, (const char* keyText, int* size), {
-    const picture = Module.tessellonPictures && Module.tessellonPictures.get(UTF8ToString(keyText));
+    const picture = Module.tessellonPictures.get(UTF8ToString(keyText));
     HEAP32[size >> 2] = picture ? picture.width : 0;
     HEAP32[(size >> 2) + 1] = picture ? picture.height : 0;
 });
@@ -80,7 +68,7 @@ EM_JS(void, tessellon_picture_take_js, (const char* keyText, void* out, int pitc
 
 // Forgets a kept picture that will not be taken.
 EM_JS(void, tessellon_picture_drop_js, (const char* keyText), {
-    if (Module.tessellonPictures) Module.tessellonPictures.delete(UTF8ToString(keyText));
+    Module.tessellonPictures.delete(UTF8ToString(keyText));
 });
 // clang-format on
 
