@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
-
-#include "platform/web/FrameDifference.h"
 
 // clang-format off
 // The page's canvas is the one it handed to the module (Module.canvas), as SDL also takes it.
@@ -42,7 +39,7 @@ constexpr int kMaxSide = 4096;  // a backing store beyond this is drawn smaller 
 }
 
 /// Draws with the engine's software renderer into the view's picture and copies onto the canvas
-/// only the part that changed since the last frame it copied.
+/// only the parts drawn anew.
 class CanvasView::CanvasRenderer : public eng::SdlRenderer {
   public:
     explicit CanvasRenderer(SDL_Surface* surface) : eng::SdlRenderer(surface), surface_(surface) {
@@ -60,55 +57,34 @@ class CanvasView::CanvasRenderer : public eng::SdlRenderer {
     }
 
   private:
+    // The parts drawn anew go onto the canvas as they are: the renderer drew exactly where the
+    // frame's commands changed, so comparing them with what the canvas holds first (and keeping
+    // a copy of it to compare with) cost more than it saved.
     void copyChanges() {
         const int w = surface_->w, h = surface_->h, pitch = surface_->pitch / 4;
         auto* now = static_cast<std::uint32_t*>(surface_->pixels);
-        // SDL leaves the fourth byte of the picture's pixels empty: the canvas takes it as alpha.
         const eng::DirtyArea::Result& drawn = lastDrawn();
-        if (drawn.whole || shown_.size() != static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h))
-            makeOpaque(now, pitch, {0, 0, w, h});
-        else
-            for (const eng::PixelRect& part : drawn.rects) makeOpaque(now, pitch, part);
-        const std::size_t pixels = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h);
-        if (shown_.size() != pixels) {
-            shown_.assign(pixels, 0);
-            return show(now, w, h, pitch, {0, 0, w, h});
-        }
-        // Only where the renderer drew may the picture differ from what the canvas holds.
-        // Drawn whole, the picture has moved or changed for the most part (a shaking layer, a
-        // new screen): comparing it first would only cost.
-        if (drawn.whole) return show(now, w, h, pitch, {0, 0, w, h});
-        for (const eng::PixelRect& part : drawn.rects) {
-            const std::size_t start = static_cast<std::size_t>(part.y) * static_cast<std::size_t>(pitch) +
-                                      static_cast<std::size_t>(part.x);
-            PixelRect changed = changedRegion(shown_.data() + start, now + start, part.w, part.h, pitch);
-            changed.x += part.x;
-            changed.y += part.y;
-            show(now, w, h, pitch, changed);
-        }
+        // A new picture (the first frame, a new size) goes whole onto a canvas that was cleared.
+        const bool fresh = !shownOnce_;
+        shownOnce_ = true;
+        if (drawn.whole || fresh) return show(now, w, h, pitch, {0, 0, w, h});
+        for (const eng::PixelRect& part : drawn.rects) show(now, w, h, pitch, part);
     }
 
-    static void makeOpaque(std::uint32_t* pixels, int pitch, const eng::PixelRect& part) {
+    // Fills in the alpha SDL leaves empty (the canvas takes the fourth byte as it) and copies
+    // the part onto the canvas.
+    static void show(std::uint32_t* pixels, int w, int h, int pitch, const eng::PixelRect& part) {
+        if (part.w <= 0 || part.h <= 0) return;
         constexpr std::uint32_t kOpaque = 0xff000000u;  // the fourth byte, little-endian
         for (int y = part.y; y < part.y + part.h; ++y) {
             std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch + part.x;
             for (int x = 0; x < part.w; ++x) row[x] |= kOpaque;
         }
+        tessellon_canvas_put(pixels, w, h, part.x, part.y, part.w, part.h);
     }
 
-    // Copies `changed` onto the canvas and into what it holds.
-    void show(const std::uint32_t* now, int w, int h, int pitch, PixelRect changed) {
-        if (changed.empty()) return;
-        tessellon_canvas_put(now, w, h, changed.x, changed.y, changed.width, changed.height);
-        for (int y = changed.y; y < changed.y + changed.height; ++y) {
-            const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) +
-                                      static_cast<std::size_t>(changed.x);
-            std::copy_n(now + start, changed.width, shown_.begin() + static_cast<std::ptrdiff_t>(start));
-        }
-    }
-
-    SDL_Surface* surface_;              // owned by the view
-    std::vector<std::uint32_t> shown_;  // what the canvas holds
+    SDL_Surface* surface_;    // owned by the view
+    bool shownOnce_ = false;  // a picture went onto the canvas
 };
 
 eng::RefPtr<CanvasView> CanvasView::create(std::string name, int width, int height) {
