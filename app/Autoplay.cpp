@@ -7,9 +7,7 @@
 #include "board/LineClearing.h"
 #include "engine/core/Director.h"
 #include "engine/random/Random.h"
-#include "scenes/GameScene.h"
-#include "scenes/SurvivalScene.h"
-#include "scenes/TutorialScene.h"
+#include "scenes/PlayScene.h"
 #include "ui/MenuScene.h"
 #include "ui/PopupLayer.h"
 
@@ -38,12 +36,6 @@ constexpr int kMaxLiftFrames = 120;
 // crowded boards and clearings all come up.
 constexpr int kRandomMoveOneIn = 3;
 
-// Where the screens put the buttons the bot taps (design units): the menu's two start buttons
-// and the game-over popup's new-game button.
-constexpr eng::Vec2 kClassicStartButton{240, 430};
-constexpr eng::Vec2 kSurvivalStartButton{240, 310};
-constexpr eng::Vec2 kNewGameButton{240, 352};
-
 eng::EventDispatcher& dispatcher() {
     return eng::Director::shared().eventDispatcher();
 }
@@ -54,18 +46,6 @@ eng::Node* runningLayer() {
     for (const auto& child : scene->getChildren())
         if (dynamic_cast<eng::Layer*>(child.get())) return child.get();
     return nullptr;
-}
-
-const char* modeName(const PlayScene& scene) {
-    if (dynamic_cast<const TutorialScene*>(&scene)) return "tutorial";
-    if (dynamic_cast<const SurvivalScene*>(&scene)) return "survival";
-    return "classic";
-}
-
-bool isGameOver(const PlayScene& scene) {
-    if (dynamic_cast<const GameScene*>(&scene)) return GameScene::isGameOver;
-    if (dynamic_cast<const SurvivalScene*>(&scene)) return SurvivalScene::isGameOver;
-    return false;  // the tutorial never ends by itself
 }
 
 eng::Vec2 cellPosition(int column, int row) {
@@ -138,16 +118,16 @@ void Autoplay::onFrame() {
 
 void Autoplay::actOnMenu() {
     if (frame_ < nextTapFrame_) return;
-    beginTap(mode_ == GameMode::Classic ? kClassicStartButton : kSurvivalStartButton);
+    beginTap(playMode(mode_).menuButton.position);
     nextTapFrame_ = frame_ + kFramesBetweenTaps;
 }
 
 void Autoplay::actOnPlayScene(PlayScene& scene) {
     if (answerGameOverPopup(scene)) return;
-    if (isGameOver(scene)) {
+    if (scene.getIsGameOver()) {
         if (endedScene_.get() != &scene) {
             endedScene_ = &scene;
-            out_(std::string("game over ") + modeName(scene) + " score " +
+            out_(std::string("game over ") + scene.getPlayName() + " score " +
                  std::to_string(scene.getScoreGame()));
         }
         return;
@@ -170,8 +150,8 @@ bool Autoplay::answerGameOverPopup(PlayScene& scene) {
     }
     if (++popupFrames_ < kFramesBeforeNewGame || frame_ < nextTapFrame_) return true;
     ++newGames_;
-    out_(std::string("new game ") + modeName(scene));
-    beginTap(kNewGameButton);
+    out_(std::string("new game ") + scene.getPlayName());
+    beginTap(PopupLayer::kGameOverNewGameButton);
     nextTapFrame_ = frame_ + kFramesBetweenTaps;
     return true;
 }
@@ -189,7 +169,7 @@ void Autoplay::finishTap() {
 
 void Autoplay::beginDrag(PlayScene& scene, const Move& move) {
     ++moves_;
-    out_("move " + std::to_string(moves_) + " " + modeName(scene) + " slot " + std::to_string(move.slot) +
+    out_("move " + std::to_string(moves_) + " " + scene.getPlayName() + " slot " + std::to_string(move.slot) +
          " cell " + std::to_string(move.column) + " " + std::to_string(move.row));
     move_ = move;
     dragScene_ = &scene;

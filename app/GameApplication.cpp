@@ -5,15 +5,12 @@
 #include "engine/core/Director.h"
 #include "engine/files/FileWriteQueue.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "scenes/SavedGameFlags.h"
 #include "services/DownloadLinkImageGame.h"
 
 namespace tessellon {
 
 GameApplication::~GameApplication() = default;
-
-void GameApplication::initGLContextAttrs() {
-    eng::Application::setSurfaceAttributes({8, 8, 8, 8, 24, 8});
-}
 
 bool GameApplication::applicationDidFinishLaunching() {
     AppNavigator::installDefault();
@@ -29,6 +26,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     for (const char* effect : kSoundEffects) eng::AudioEngine::shared().preloadEffect(effect);
 
     director.setAnimationInterval(1.0 / 60.0);
+    recoverSavedGameFlags();  // before the first scene reads or rewrites the settings
     director.runWithScene(Navigator::shared().createFirstScene());
     return true;
 }

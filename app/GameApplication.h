@@ -12,7 +12,6 @@ class GameApplication : public eng::Application {
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
-    void initGLContextAttrs() override;
 };
 
 /// The effects of the game, in the order they are preloaded.

@@ -33,7 +33,6 @@ void launch(eng::Renderer* renderer, const std::function<void()>& onFreshSession
     director.reset(eng::Director::Pictures::Keep);
     director.setView(eng::HeadlessView::create("Tessellon", {480, 800}, renderer));
     startupHook(nullptr);
-    currentApplication()->initGLContextAttrs();
     currentApplication()->applicationDidFinishLaunching();
     director.step(1.0 / 60.0);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/ManagerGame.h"
+#include "board/PlayLayout.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -12,7 +13,6 @@ namespace tessellon {
 
 namespace {
 constexpr double kFrameSeconds = 0.085;
-constexpr const char* kFont = "fonts/UTM Colossalis.ttf";
 
 eng::RefPtr<eng::Animation> animationOf(const char* format, std::initializer_list<int> numbers) {
     std::vector<eng::RefPtr<eng::SpriteFrame>> frames;
@@ -46,7 +46,8 @@ void BomberBlock::initBomber() {
     markAsBomber();
     countdown_ = kStartCountdown;
     const eng::Size size = getContentSize();
-    label_ = eng::Label::createWithTTF(number(countdown_), kFont, 40, {0, 0}, eng::TextHAlignment::Center);
+    label_ =
+        eng::Label::createWithTTF(number(countdown_), layout::kFont, 40, {0, 0}, eng::TextHAlignment::Center);
     label_->setPosition(size.x * 0.5f, size.y * 0.5f + 3.5f);
     label_->enableShadow({13, 27, 46, 180}, {2, -2});
     addChild(label_, 1);

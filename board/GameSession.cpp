@@ -7,33 +7,11 @@ GameSession& GameSession::current() {
     return session;
 }
 
-namespace {
-// One switch for the reading and the writing side.
-template <class Session>
-auto& flagsOf(Session& session, GameMode mode) {
-    switch (mode) {
-        case GameMode::Classic:
-            return session.classic;
-        case GameMode::Survival:
-            return session.survival;
-    }
-    return session.classic;
-}
-}  // namespace
-
-GameSession::ModeFlags& GameSession::flags(GameMode mode) {
-    return flagsOf(*this, mode);
-}
-
-const GameSession::ModeFlags& GameSession::flags(GameMode mode) const {
-    return flagsOf(*this, mode);
-}
-
 std::vector<GameMode> GameSession::playedModes() const {
-    std::vector<GameMode> modes;
+    std::vector<GameMode> chosen;
     for (GameMode mode : kGameModes)
-        if (flags(mode).isChosen) modes.push_back(mode);
-    return modes;
+        if (flags(mode).isChosen) chosen.push_back(mode);
+    return chosen;
 }
 
 void GameSession::choose(GameMode mode) {

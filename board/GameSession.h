@@ -1,14 +1,11 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
+#include "services/GameModes.h"
+
 namespace tessellon {
-
-/// The two modes of play. The classic mode is called "puzzle" in stored keys and pictures.
-enum class GameMode { Classic, Survival };
-
-/// Every mode, in the order the menu offers them.
-inline constexpr GameMode kGameModes[] = {GameMode::Classic, GameMode::Survival};
 
 /// The state that spans screens, in one place: which mode the menu started, whether each
 /// mode's scene is laid out and whether its game is lost, and the menu's pacing of full-screen
@@ -27,8 +24,8 @@ struct GameSession {
         bool isGameOver = false;
     };
 
-    ModeFlags classic;
-    ModeFlags survival;
+    /// Indexed by modeIndex().
+    std::array<ModeFlags, kModeCount> modes{};
     /// The menu being built is a return from a game.
     bool isBackFromGamePlay = false;
     /// A full-screen advertisement may be shown on the next return to the menu.
@@ -38,8 +35,8 @@ struct GameSession {
     /// Back to the state of a process start (tests that start the app several times).
     void reset() { *this = GameSession{}; }
 
-    ModeFlags& flags(GameMode mode);
-    const ModeFlags& flags(GameMode mode) const;
+    ModeFlags& flags(GameMode mode) { return modes[modeIndex(mode)]; }
+    const ModeFlags& flags(GameMode mode) const { return modes[modeIndex(mode)]; }
     /// The modes whose flag the menu set, in menu order: one while a mode runs, none in the menu.
     std::vector<GameMode> playedModes() const;
     /// Records the mode the menu starts.

@@ -1,5 +1,6 @@
 #include "board/ItemShapeGame.h"
 
+#include "board/PlayLayout.h"
 #include "board/ShapeCatalogue.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -8,56 +9,15 @@
 namespace tessellon {
 
 namespace {
-constexpr int kBoardBrickZ = 9;
 constexpr int kRandomMax = 2147483647;
 constexpr int kColours = 6;
 
-// Lift height by the shape's height in cells.
-float liftExtra(int heightCells) {
-    switch (heightCells) {
-        case 1:
-            return 10.0f;
-        case 2:
-            return 15.0f;
-        case 3:
-            return 43.125f;
-        case 4:
-            return 42.25f;
-        case 5:
-            return 84.5f;
-        default:
-            return 0.0f;
-    }
+// A table's entry by a size in cells; 0 outside the table.
+float byCells(const std::array<float, 6>& table, int cells) {
+    return cells >= 0 && cells < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(cells)]
+                                                                : 0.0f;
 }
 
-// Wide pieces in the outer slots are shifted inward, so they stay on the screen.
-float liftShift(int slot, int widthCells) {
-    if (slot == 1) {
-        switch (widthCells) {
-            case 3:
-                return 16.9f;
-            case 4:
-                return 20.0f;
-            case 5:
-                return 47.25f;
-            default:
-                return 0.0f;
-        }
-    }
-    if (slot == 3) {
-        switch (widthCells) {
-            case 3:
-                return -21.125f;
-            case 4:
-                return -45.0f;
-            case 5:
-                return -52.25f;
-            default:
-                return 0.0f;
-        }
-    }
-    return 0.0f;
-}
 }  // namespace
 
 eng::RefPtr<ItemShapeGame> ItemShapeGame::createItem(int type) {
@@ -111,7 +71,7 @@ int ItemShapeGame::handleSetIndexItem(eng::Vec2 index, OccupancyGrid& grid, Bric
         const eng::Vec2 world = toWorld.apply(k->getPosition());
         eng::RefPtr<ItemBrick> keep = k;
         k->removeFromParent(false);
-        boardNode->addChild(keep, kBoardBrickZ);
+        boardNode->addChild(keep, layout::kBoardBrickZ);
         k->setPosition(boardNode->convertToNodeSpace(world));
         const eng::Vec2 cell = cellOf(k->getIndex());
         bricks[static_cast<int>(cell.x)][static_cast<int>(cell.y)] = k.get();
@@ -121,16 +81,16 @@ int ItemShapeGame::handleSetIndexItem(eng::Vec2 index, OccupancyGrid& grid, Bric
 }
 
 eng::Vec2 ItemShapeGame::slotCentre(int slot) {
-    switch (slot) {
-        case 1:
-            return {90, 147};
-        case 2:
-            return {240, 147};
-        case 3:
-            return {390, 147};
-        default:
-            return {0, 0};
-    }
+    if (slot < 1 || slot > 3) return {0, 0};
+    return layout::kTraySlotCentres[static_cast<std::size_t>(slot - 1)];
+}
+
+eng::Vec2 ItemShapeGame::liftOffset(int slot, eng::Vec2 shapeSize) {
+    const int width = static_cast<int>(shapeSize.x), height = static_cast<int>(shapeSize.y);
+    const float shift = slot == 1   ? byCells(layout::kLiftShiftSlot1, width)
+                        : slot == 3 ? byCells(layout::kLiftShiftSlot3, width)
+                                    : 0.0f;
+    return {shift, byCells(layout::kLiftExtraByHeight, height)};
 }
 
 eng::Vec2 ItemShapeGame::setStateIdle(bool applyNow) {
@@ -156,9 +116,8 @@ eng::Vec2 ItemShapeGame::setStateClick(float touchYMinusTray) {
     stopAllActions();
     setLocalZOrder(kLiftedZ);
     if (indexItemShapeGame_ < 1 || indexItemShapeGame_ > 3) return {0, 0};
-    const float y = touchYMinusTray + 275.0f + 11.125f + liftExtra(static_cast<int>(shapeSize_.y));
-    const float x = getPositionX() + liftShift(indexItemShapeGame_, static_cast<int>(shapeSize_.x));
-    return {x, y};
+    const eng::Vec2 lift = liftOffset(indexItemShapeGame_, shapeSize_);
+    return {getPositionX() + lift.x, touchYMinusTray + layout::kLiftBoardY + layout::kLiftRaise + lift.y};
 }
 
 void ItemShapeGame::handleShowItem() {

@@ -4,6 +4,7 @@
 
 #include "board/ItemBrick.h"
 #include "board/ManagerGame.h"
+#include "board/PlayLayout.h"
 #include "engine/core/Node.h"
 
 namespace tessellon {
@@ -37,8 +38,8 @@ enum typeItemShapeGame {
 class ItemShapeGame : public eng::Node {
   public:
     static constexpr float kTrayScale = 0.5f;
-    static constexpr int kRestingZ = 12;
-    static constexpr int kLiftedZ = 10;
+    static constexpr int kRestingZ = layout::kRestingPieceZ;
+    static constexpr int kLiftedZ = layout::kLiftedPieceZ;
 
     static eng::RefPtr<ItemShapeGame> createItem(int type);
     ~ItemShapeGame() override;
@@ -65,6 +66,9 @@ class ItemShapeGame : public eng::Node {
 
     // Tray states.
     static eng::Vec2 slotCentre(int slot);
+    /// How a touched piece of `shapeSize` (in cells) in `slot` is shifted sideways from its
+    /// resting place (x), and its extra rise by its height (y; layout::kLiftExtraByHeight).
+    static eng::Vec2 liftOffset(int slot, eng::Vec2 shapeSize);
     eng::Vec2 setStateIdle(bool applyNow);
     void resetStateShapeGame();
     eng::Vec2 setStateClick(float touchYMinusTray);

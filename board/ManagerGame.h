@@ -25,9 +25,9 @@ class ManagerGame {
     static eng::Vec2 getIndexWithPos(eng::Vec2 pos) { return board::indexWithPos(pos); }
 
     /// The classic mode was chosen in the menu (held by the game session).
-    static inline bool& IsPuzzleGame = GameSession::current().classic.isChosen;
+    static inline bool& IsPuzzleGame = GameSession::current().flags(GameMode::Classic).isChosen;
     /// The survival mode was chosen in the menu (held by the game session).
-    static inline bool& IsSurvivalGame = GameSession::current().survival.isChosen;
+    static inline bool& IsSurvivalGame = GameSession::current().flags(GameMode::Survival).isChosen;
 };
 
 }  // namespace tessellon

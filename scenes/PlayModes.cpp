@@ -2,43 +2,43 @@
 
 #include "scenes/GameScene.h"
 #include "scenes/SurvivalScene.h"
-#include "services/GameKeys.h"
 
 namespace tessellon {
 
 namespace {
 
+// The part of a row that a mode's scene class gives (ModeScene brings it to every mode).
 template <class Scene>
-eng::RefPtr<eng::Scene> freshSceneOf() {
-    Scene::clearInstance();
-    return Scene::createScene();
+constexpr PlayMode rowOf(GameMode mode, ModeButton button) {
+    return PlayMode{modeKeys(mode),
+                    button,
+                    [] {
+                        Scene::clearInstance();
+                        return Scene::createScene();
+                    },
+                    &Scene::clearInstance,
+                    [] { return static_cast<PlayScene*>(Scene::peekInstance()); },
+                    &Scene::isStoredCell};
 }
 
-template <class Scene>
-PlayScene* peekOf() {
-    return Scene::peekInstance();
-}
-
-const PlayMode kClassic{GameMode::Classic,        "classic",
-                        keys::kHighScoreClassic,  keys::kSavedClassic,
-                        keys::kSaveFileClassic,   freshSceneOf<GameScene>,
-                        GameScene::clearInstance, peekOf<GameScene>};
-
-const PlayMode kSurvival{GameMode::Survival,           "survival",
-                         keys::kHighScoreSurvival,     keys::kSavedSurvival,
-                         keys::kSaveFileSurvival,      freshSceneOf<SurvivalScene>,
-                         SurvivalScene::clearInstance, peekOf<SurvivalScene>};
+// In menu order, one row a mode.
+constexpr PlayMode kPlayModes[] = {
+    rowOf<GameScene>(GameMode::Classic, {"button_puzzle_game.png", {240, 430}}),
+    rowOf<SurvivalScene>(GameMode::Survival, {"button_survival.png", {240, 310}}),
+};
+static_assert(std::size(kPlayModes) == kModeCount, "every mode of kModeKeys has its row here");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kModeCount; ++i)
+            if (modeIndex(kPlayModes[i].mode) != i) return false;
+        return true;
+    }(),
+    "the rows are in the order of the enumerators");
 
 }  // namespace
 
 const PlayMode& playMode(GameMode mode) {
-    switch (mode) {
-        case GameMode::Classic:
-            return kClassic;
-        case GameMode::Survival:
-            return kSurvival;
-    }
-    return kClassic;
+    return kPlayModes[modeIndex(mode)];
 }
 
 ModeStatus modeStatus(GameMode mode) {

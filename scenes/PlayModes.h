@@ -1,7 +1,9 @@
 #pragma once
 
 #include "board/GameSession.h"
-#include "engine/core/LayerColor.h"
+#include "engine/core/Scene.h"
+#include "engine/math/Vec2.h"
+#include "services/GameModes.h"
 
 namespace tessellon {
 
@@ -14,26 +16,29 @@ struct ModeStatus {
     int highScore = 0;     // the stored high score of the mode
 };
 
-/// Everything that differs between the modes outside their play scene's rules: one row per
-/// mode. A new mode adds its enumerator, its row in playMode() and its scene class; the
-/// compiler (-Wswitch) points at every switch over the modes that lacks it.
-struct PlayMode {
-    GameMode mode;
-    /// The name on the command line and in logs ("classic", "survival").
-    const char* name;
-    const char* highScoreKey;
-    /// 1 while the mode's saved game holds a game in progress.
-    const char* savedFlagKey;
-    /// The saved game, in the writable directory.
-    const char* saveFile;
+/// A mode's start button on the menu.
+struct ModeButton {
+    const char* frame;
+    eng::Vec2 position;
+};
+
+/// A mode, whole: its names and keys (`ModeKeys`, in services/GameModes.h), its rules (its scene
+/// class, scenes/<Mode>Scene, whose overrides of PlayScene's hooks are its scoring, refill, what
+/// happens when no piece fits and its cell codec) and its menu button. Everything else that
+/// differs by mode reads this row.
+struct PlayMode : ModeKeys {
+    ModeButton menuButton;
     /// A fresh scene of the mode: its static instance is cleared first.
     eng::RefPtr<eng::Scene> (*createFreshScene)();
     /// Clears the mode's static instance (leaving a game for the menu).
     void (*clearInstance)();
     /// The mode's current play layer, or null; never makes one.
     PlayScene* (*peekInstance)();
+    /// Whether a stored cell value is one the mode writes (others reject the whole saved game).
+    bool (*isStoredCell)(int value);
 };
 
+/// The row of `mode`.
 const PlayMode& playMode(GameMode mode);
 /// The state of the mode's play scene, read through its static accessors.
 ModeStatus modeStatus(GameMode mode);

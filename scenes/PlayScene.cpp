@@ -81,7 +81,7 @@ void PlayScene::startOrResumeGame() {
     } else {
         initRandomItemShapeGame();
     }
-    handleFinishedInitMoveRandomShape(0);
+    handleFinishedInitMoveRandomShape();
     // The file first, then the flag that points at it: a crash in between leaves the flag as it
     // was, never pointing at an older game. A resumed game without a move has just ended: it
     // must not be resumable again.

@@ -9,6 +9,7 @@
 #include "board/ItemShapeGame.h"
 #include "board/LineClearing.h"
 #include "board/ManagerGame.h"
+#include "board/PlayLayout.h"
 #include "engine/core/Label.h"
 #include "engine/core/LayerColor.h"
 #include "engine/input/EventDispatcher.h"
@@ -67,12 +68,12 @@ class PlayScene : public eng::Layer {
     virtual void initRandomItemShapeGame();
     void initInitialFull3ItemShape();
     void initRandomItemShapeTouchEnd(bool urgent = false);
-    void handleFinishedInitMoveRandomShape(float unused);
+    void handleFinishedInitMoveRandomShape();
     void checkGameOver();
     virtual void handleGameOver();
     virtual void showTextNoMoreMove();
     void hideTextNoMoreMove();
-    virtual void callBackGameOver(float unused);
+    virtual void callBackGameOver();
 
     // Saved game.
     void saveGame();
@@ -95,12 +96,20 @@ class PlayScene : public eng::Layer {
     eng::Label* getNoMoreMoveLabel() const { return noMoreMoveLabel_.get(); }
     bool getIsResumedGame() const { return isResumedGame_; }
     int getInMemoryHighScore() const { return highScore_; }
+    /// The mode's name as the bot and the logs give it ("tutorial" for the tutorial).
+    virtual const char* getPlayName() const { return mode_.name; }
+    /// This scene's game is lost (its mode's isGameOver; the tutorial's never is).
+    bool getIsGameOver() { return gameOverFlag(); }
     bool isTouchActive() const { return touchActive_; }
     bool isLiftInProgress() const { return liftInProgress_; }
     eng::Vec2 getLiftTarget() const { return liftTarget_; }
 
+    /// The cell values the classic codec writes: a colour 1…6, or empty; a mode whose cells
+    /// hold more declares its own.
+    static bool isStoredCell(int value) { return value <= 6; }
+
     static constexpr int kPauseButtonTag = 116;
-    static constexpr const char* kFont = "fonts/UTM Colossalis.ttf";
+    static constexpr const char* kFont = layout::kFont;
 
   protected:
     /// The scene plays by the mode's keys and files (the tutorial: the classic ones, read only).
@@ -127,6 +136,8 @@ class PlayScene : public eng::Layer {
     virtual int chooseRefillShape(bool urgent);
     /// A new tray finds no template that fits: true deals anyway from all templates.
     virtual bool dealWhenNothingFits() { return true; }
+    /// No piece of the tray fits the board: the classic and survival rules end the game.
+    virtual void onNoPieceFits() { handleGameOver(); }
     /// The points of a drop (the classic table: bricks placed, or 35 a line less 5).
     virtual int pointsForMove(int lines, int placedBricks) const {
         return board::movePoints(lines, placedBricks);
@@ -140,13 +151,14 @@ class PlayScene : public eng::Layer {
     /// Saved-game cell value of an occupied cell, and how a stored value comes back.
     virtual int encodeCell(ItemBrick* brick) const;
     virtual void restoreCell(int column, int row, int value);
-    /// Whether a stored cell value is one this mode writes (others reject the whole file).
-    virtual bool isValidStoredCell(int value) const;
+    /// Whether a stored cell value is one this mode writes (others reject the whole file): its
+    /// row's `isStoredCell`.
+    bool isValidStoredCell(int value) const { return mode_.isStoredCell(value); }
 
     /// The tutorial has no key handling.
     virtual bool wantsKeys() const { return true; }
     /// Where a touch lifts a piece from: the tray's middle line (the tutorial's is 10 lower).
-    virtual float trayLine() const { return 147.0f; }
+    virtual float trayLine() const { return layout::kTrayLine; }
     /// A piece was taken from the tray.
     virtual void onPiecePicked() {}
     /// The ghost shows where the dragged piece would land (not in the tutorial).
@@ -162,6 +174,8 @@ class PlayScene : public eng::Layer {
     /// Puts the dropped piece's bricks on the board, clears and scores; the piece is removed.
     void placeCurrentPiece(ItemShapeGame* piece);
     void placeBrickOnCell(const eng::RefPtr<ItemBrick>& brick, int column, int row);
+    /// Takes every brick off the board, for rules that clear it rather than end the game.
+    void clearBoard();
     void dealPiece(int slot, int shapeType, int colour);
     void playEffect(const char* name) const;
     int randomIndex(std::size_t size) const;

@@ -1,3 +1,4 @@
+#include "board/PlayLayout.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -5,10 +6,7 @@
 
 namespace tessellon {
 
-namespace {
-constexpr float kDragThreshold = 35.0f;
-const eng::Vec2 kParked{-1000, -1000};
-}  // namespace
+namespace {}  // namespace
 
 bool PlayScene::onTouchBegan(eng::Touch& touch) {
     if (touchActive_) return false;
@@ -67,7 +65,7 @@ void PlayScene::handleTouchMove(eng::Touch& touch) {
     if (!piece) return;
     if (liftInProgress_) {
         const eng::Vec2 q = convertToNodeSpace(touch.getLocation());
-        if (touchStart_.distance(q) < kDragThreshold) return;
+        if (touchStart_.distance(q) < layout::kDragThreshold) return;
         liftInProgress_ = false;
         piece->stopAllActions();
         piece->setPosition(liftTarget_ + (q - touchStart_));
@@ -107,7 +105,7 @@ void PlayScene::handleTouchEnd() {
     liftInProgress_ = false;
     if (currentGhost_) {
         currentGhost_->setVisible(false);
-        currentGhost_->setPosition(kParked);
+        currentGhost_->setPosition(layout::kParked);
     }
     ItemShapeGame* piece = currentPiece_.get();
     if (!piece) return;

@@ -1,3 +1,4 @@
+#include "board/PlayLayout.h"
 #include "engine/files/FileUtils.h"
 #include "engine/plist/DictionaryFile.h"
 #include "scenes/PlayScene.h"
@@ -5,7 +6,7 @@
 namespace tessellon {
 
 namespace {
-constexpr int kBoardBrickZ = 9;
+constexpr const char* kRejectedSuffix = ".rejected";
 
 PlayScene::SaveObserver& saveObserver() {
     static PlayScene::SaveObserver observer;
@@ -21,10 +22,6 @@ int PlayScene::encodeCell(ItemBrick* brick) const {
     return brick ? brick->getIndexItemBrick() + 1 : 1;
 }
 
-bool PlayScene::isValidStoredCell(int value) const {
-    return value <= 6;
-}
-
 void PlayScene::restoreCell(int column, int row, int value) {
     placeBrickOnCell(ItemBrick::createBrick(value - 1), column, row);
 }
@@ -32,8 +29,19 @@ void PlayScene::restoreCell(int column, int row, int value) {
 void PlayScene::placeBrickOnCell(const eng::RefPtr<ItemBrick>& brick, int column, int row) {
     occupancy_[column][row] = true;
     brick->setPosition(ManagerGame::getPosWithIndex({static_cast<float>(column), static_cast<float>(row)}));
-    addChild(brick, kBoardBrickZ);
+    addChild(brick, layout::kBoardBrickZ);
     bricks_[column][row] = brick.get();
+}
+
+void PlayScene::clearBoard() {
+    for (int c = 0; c < board::kBoardCells; ++c) {
+        for (int r = 0; r < board::kBoardCells; ++r) {
+            ItemBrick* brick = bricks_[c][r];
+            bricks_[c][r] = nullptr;  // before the brick goes
+            occupancy_[c][r] = false;
+            if (brick) brick->removeFromParent();
+        }
+    }
 }
 
 void PlayScene::saveGame() {
@@ -58,19 +66,21 @@ void PlayScene::saveGame() {
     const eng::PlistDict dict = encodeSavedGame(game);
     const std::filesystem::path file = eng::FileUtils::writableDir() / mode_.saveFile;
     // A rejected file is kept for the player; if it cannot be, it is not overwritten either.
-    if (rejectedOnDisk_ && !eng::DictionaryFile::keepAside(file, ".rejected")) return;
+    if (rejectedOnDisk_ && !eng::DictionaryFile::keepAside(file, kRejectedSuffix)) return;
     rejectedOnDisk_ = false;
     if (const SaveObserver& observer = saveObserver()) observer(mode_.saveFile, dict);
     // Queued with the settings' writes, so the file and the flag reach the disk in this order.
-    eng::DictionaryFile::queueWrite(file, dict);
+    eng::DictionaryFile::queueWrite(file, dict, kRejectedSuffix);
 }
 
 bool PlayScene::readSavedGame() {
     const eng::DictionaryFile::Contents file =
         eng::DictionaryFile::readContents(eng::FileUtils::writableDir() / mode_.saveFile);
     SavedGame game = decodeSavedGame(file.dict);
-    // A damaged or missing file is no game to resume, whatever its keys would read as.
-    if (file.state != eng::DictionaryFile::State::Whole ||
+    // A damaged or missing file is no game to resume, whatever its keys would read as; nor is
+    // one with a value that could not be read, which would read as 0 (a score of 10^23).
+    if (file.state != eng::DictionaryFile::State::Whole || file.unreadValues > 0 ||
+        !holdsOnlyGameIntegers(file.dict) ||
         !isPlausibleSavedGame(game, [this](int v) { return isValidStoredCell(v); })) {
         savedGame_.reset();
         rejectedOnDisk_ = file.state != eng::DictionaryFile::State::Missing;

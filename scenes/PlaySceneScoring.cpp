@@ -1,6 +1,7 @@
 #include <limits>
 
 #include "board/LineClearing.h"
+#include "board/PlayLayout.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/InstantActions.h"
@@ -10,7 +11,6 @@
 namespace tessellon {
 
 namespace {
-const eng::Vec2 kParked{-1000, -1000};
 const eng::Color4B kBannerShadow{13, 27, 46, 153};
 
 eng::RefPtr<eng::Label> makeBanner(const std::string& text, int size) {
@@ -103,7 +103,7 @@ void PlayScene::setNumberAddScore(int points) {
 
 void PlayScene::callBackShowAddScore() {
     addScoreLabel_->setVisible(false);
-    addScoreLabel_->setPosition(kParked);
+    addScoreLabel_->setPosition(layout::kParked);
 }
 
 void PlayScene::callBackSetScoreGame() {

@@ -1,3 +1,4 @@
+#include "board/PlayLayout.h"
 #include "board/ShapeCatalogue.h"
 #include "engine/settings/Settings.h"
 #include "scenes/PlayScene.h"
@@ -8,8 +9,6 @@
 namespace tessellon {
 
 namespace {
-const eng::Vec2 kParked{-1000, -1000};
-constexpr int kGhostZ = 3;
 constexpr int kGhostOpacity = 75;
 constexpr double kRecheckDelay = 0.25;
 constexpr const char* kRecheckKey = "recheckTray";
@@ -21,7 +20,7 @@ void PlayScene::initInitialTemplateItem() {
     ghosts_.clear();
     for (int t = 0; t < board::kShapeCount; ++t) templates_.push_back(ItemShapeGame::createItem(t));
     for (auto& tpl : templates_) {
-        tpl->setPosition(kParked);
+        tpl->setPosition(layout::kParked);
         addChild(tpl, 0);
         tpl->setVisible(false);
         ghosts_.push_back(ItemShapeGame::createItem(tpl->getTypeItemGame()));
@@ -29,9 +28,9 @@ void PlayScene::initInitialTemplateItem() {
     for (auto& ghost : ghosts_) {
         ghost->setScale(1.0f);
         ghost->setOpacityItemShape(kGhostOpacity);
-        ghost->setPosition(kParked);
+        ghost->setPosition(layout::kParked);
         ghost->setVisible(false);
-        addChild(ghost, kGhostZ);
+        addChild(ghost, layout::kGhostZ);
     }
     currentGhost_ = ghosts_.empty() ? nullptr : ghosts_.front().get();
 }
@@ -68,7 +67,7 @@ void PlayScene::initInitialFull3ItemShape() {
     for (int slot = 1; slot <= 3; ++slot)
         if (!traySlots_[slot - 1])
             dealPiece(slot, templates_[randomIndex(templates_.size())]->getTypeItemGame(), -1);
-    scheduleOnce([this] { handleFinishedInitMoveRandomShape(0); }, kRecheckDelay, kRecheckKey);
+    scheduleOnce([this] { handleFinishedInitMoveRandomShape(); }, kRecheckDelay, kRecheckKey);
 }
 
 int PlayScene::chooseRefillShape(bool /*urgent*/) {
@@ -100,10 +99,10 @@ void PlayScene::initRandomItemShapeTouchEnd(bool urgent) {
         addChild(piece);
         traySlots_[2] = piece.get();
     }
-    scheduleOnce([this] { handleFinishedInitMoveRandomShape(0); }, kRecheckDelay, kRecheckKey);
+    scheduleOnce([this] { handleFinishedInitMoveRandomShape(); }, kRecheckDelay, kRecheckKey);
 }
 
-void PlayScene::handleFinishedInitMoveRandomShape(float /*unused*/) {
+void PlayScene::handleFinishedInitMoveRandomShape() {
     for (ItemShapeGame* piece : traySlots_)
         if (piece) piece->setOpacityShapeGame(piece->isCanShowItemShapeGame(occupancy_) ? 255.0f : 140.0f);
     checkGameOver();
@@ -112,7 +111,7 @@ void PlayScene::handleFinishedInitMoveRandomShape(float /*unused*/) {
 void PlayScene::checkGameOver() {
     for (ItemShapeGame* piece : traySlots_)
         if (piece && piece->isCanShowItemShapeGame(occupancy_)) return;
-    handleGameOver();
+    onNoPieceFits();
 }
 
 void PlayScene::handleGameOver() {
@@ -129,11 +128,11 @@ void PlayScene::hideTextNoMoreMove() {
     if (eng::Label* label = noMoreMoveLabel_.get()) label->removeFromParent();
     CallBackNativeAd::getInstance()->showAdFullScreen();
     MenuScene::isEnableShowAdFull = false;
-    scheduleOnce([this] { callBackGameOver(0); }, gameOverPopupDelay(), kGameOverKey);
+    scheduleOnce([this] { callBackGameOver(); }, gameOverPopupDelay(), kGameOverKey);
 }
 
-void PlayScene::callBackGameOver(float /*unused*/) {
-    if (eng::Node* pause = getChildByTag(kPauseButtonTag)) pause->setPosition(kParked);
+void PlayScene::callBackGameOver() {
+    if (eng::Node* pause = getChildByTag(kPauseButtonTag)) pause->setPosition(layout::kParked);
     playEffect("gameover.wav");
     if (score_ > getHeightScoreGame()) {
         eng::Settings::shared().setInteger(mode_.highScoreKey, score_);

@@ -1,6 +1,11 @@
 #include "scenes/SavedGame.h"
 
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessellon {
 
@@ -20,6 +25,30 @@ int readInt(const eng::PlistDict& dict, const std::string& k) {
     auto it = dict.find(k);
     return it == dict.end() ? 0 : it->second.toInt(0);
 }
+
+// Decimal text as the reader takes it (spaces around it, one sign), read into an int exactly.
+bool isIntText(std::string_view text) {
+    constexpr std::string_view spaces = " \t\n\r\f\v";
+    const auto first = text.find_first_not_of(spaces);
+    if (first == std::string_view::npos) return false;
+    text = text.substr(first, text.find_last_not_of(spaces) - first + 1);
+    if (text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-') return false;
+    }
+    int parsed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool isGameInteger(const eng::PlistValue& value) {
+    if (value.isInteger()) {
+        const std::int64_t i = value.asInteger();
+        return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
+    }
+    return value.isString() && isIntText(value.asString());
+}
+
 }  // namespace
 
 eng::PlistDict encodeSavedGame(const SavedGame& game) {
@@ -42,6 +71,12 @@ SavedGame decodeSavedGame(const eng::PlistDict& dict) {
     }
     g.score = readInt(dict, kScoreKey);
     return g;
+}
+
+bool holdsOnlyGameIntegers(const eng::PlistDict& dict) {
+    for (const auto& entry : dict)
+        if (!isGameInteger(entry.second)) return false;
+    return true;
 }
 
 bool isPlausibleSavedGame(const SavedGame& game, const std::function<bool(int)>& cellValid) {

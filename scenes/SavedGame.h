@@ -31,6 +31,10 @@ struct SavedGame {
 eng::PlistDict encodeSavedGame(const SavedGame& game);
 /// Reads the dictionary; every value is read as decimal text and a missing key reads 0.
 SavedGame decodeSavedGame(const eng::PlistDict& dict);
+/// Whether every value in the file is an integer the game could have written: an
+/// <integer>, or decimal text, within the int range. An integer beyond it (10^23 does not even
+/// fit the parser's 64 bits), a real, a boolean or any other value rejects the file whole.
+bool holdsOnlyGameIntegers(const eng::PlistDict& dict);
 /// Whether the game could have written these values: a score of 0 or more, slots −1…18 (any
 /// negative reads empty),
 /// colours at most 5 for occupied slots, and every cell accepted by `cellValid`. A file that

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/base/Ref.h"
-#include "engine/core/LayerColor.h"
+#include "engine/core/Scene.h"
 
 namespace tessellon {
 

@@ -1,5 +1,6 @@
 #include "scenes/SurvivalScene.h"
 
+#include "board/PlayLayout.h"
 #include "engine/audio/Audio.h"
 #include "engine/settings/Settings.h"
 #include "services/GameKeys.h"
@@ -8,10 +9,7 @@
 namespace tessellon {
 
 namespace {
-constexpr int kPooledZ = 10;
-constexpr int kGrownZ = 9;
 constexpr int kBombBase = 100;
-const eng::Vec2 kParked{-1000, -1000};
 }  // namespace
 
 eng::RefPtr<SurvivalScene> SurvivalScene::createSurvivalScene() {
@@ -22,8 +20,8 @@ void SurvivalScene::initArrBomber() {
     for (int i = 0; i < kPoolSize; ++i) {
         auto bomb = BomberBlock::createBomber();
         if (!bomb) continue;
-        addChild(bomb, kPooledZ);
-        bomb->setPosition(kParked);
+        addChild(bomb, layout::kPooledBombZ);
+        bomb->setPosition(layout::kParked);
         bomb->setVisible(false);
         pool_.push_back(bomb);
     }
@@ -37,8 +35,8 @@ BomberBlock* SurvivalScene::getBomber() {
     }
     auto bomb = BomberBlock::createBomber();
     if (!bomb) return nullptr;
-    addChild(bomb, kGrownZ);
-    bomb->setPosition(kParked);
+    addChild(bomb, layout::kBoardBrickZ);
+    bomb->setPosition(layout::kParked);
     pool_.push_back(bomb);
     return bomb.get();
 }
@@ -107,10 +105,10 @@ void SurvivalScene::handleGameOver() {
     eng::Settings::shared().flush();
     isGameOver = true;
     scheduleOnce([this] { showTextNoMoreMove(); }, endTextDelay_, "endText");
-    if (isBombExploded_) scheduleOnce([this] { callBackBombExplode(0); }, 0.255, "bombExplode");
+    if (isBombExploded_) scheduleOnce([this] { callBackBombExplode(); }, 0.255, "bombExplode");
 }
 
-void SurvivalScene::callBackBombExplode(float /*unused*/) {
+void SurvivalScene::callBackBombExplode() {
     playEffect("explode.wav");
     runAction(FShake::actionWithDuration(0.5f, 2.25f));
 }
@@ -125,8 +123,9 @@ int SurvivalScene::encodeCell(ItemBrick* brick) const {
     return PlayScene::encodeCell(brick);
 }
 
-bool SurvivalScene::isValidStoredCell(int value) const {
-    return value <= 6 || (value > kBombBase && value <= kBombBase + BomberBlock::kStartCountdown);
+bool SurvivalScene::isStoredCell(int value) {
+    return PlayScene::isStoredCell(value) ||
+           (value > kBombBase && value <= kBombBase + BomberBlock::kStartCountdown);
 }
 
 void SurvivalScene::restoreCell(int column, int row, int value) {

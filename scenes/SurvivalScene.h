@@ -22,7 +22,10 @@ class SurvivalScene : public ModeScene<SurvivalScene, GameMode::Survival> {
     BomberBlock* getBomber();
     void initBomberBlock();
     bool handleTouchEndItemBomber();
-    void callBackBombExplode(float unused);
+    void callBackBombExplode();
+
+    /// Its cells also hold bombs: 100 + the countdown.
+    static bool isStoredCell(int value);
 
     void initInitialTemplateItem() override;
     void handleGameOver() override;
@@ -44,7 +47,6 @@ class SurvivalScene : public ModeScene<SurvivalScene, GameMode::Survival> {
     bool gameOverPopupNoView() const override { return isBombExploded_; }
     int encodeCell(ItemBrick* brick) const override;
     void restoreCell(int column, int row, int value) override;
-    bool isValidStoredCell(int value) const override;
 
   private:
     friend class ModeScene<SurvivalScene, GameMode::Survival>;

@@ -1,6 +1,7 @@
 #include "scenes/TutorialScene.h"
 
 #include "board/LineClearing.h"
+#include "board/PlayLayout.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -14,7 +15,6 @@ namespace tessellon {
 namespace {
 constexpr int kHandZ = 20, kCircleZ = 19, kTargetZ = 18, kOverlayZ = 14, kDarkZ = 15;
 constexpr std::uint8_t kDarkAlpha = 155;
-constexpr int kBoardBrickZ = 9;
 }  // namespace
 
 TutorialScene::TutorialScene() : PlayScene(GameMode::Classic) {}
@@ -117,7 +117,7 @@ void TutorialScene::openGap(const tutorial::StepLayout& s) {
 
 void TutorialScene::initItemBrick(int column, int row, int colour) {
     auto brick = ItemBrick::createBrick(colour);
-    addChild(brick, kBoardBrickZ);
+    addChild(brick, layout::kBoardBrickZ);
     brick->setPosition(ManagerGame::getPosWithIndex({static_cast<float>(column), static_cast<float>(row)}));
     bricks_[column][row] = brick.get();
 }
@@ -182,7 +182,7 @@ void TutorialScene::handleTouchMove(eng::Touch& touch) {
 }
 
 void TutorialScene::afterPiecePlaced() {
-    scheduleOnce([this] { hanldeFinishTutorial(0); }, 0.25, "finishStep");
+    scheduleOnce([this] { hanldeFinishTutorial(); }, 0.25, "finishStep");
 }
 
 OccupancyGrid TutorialScene::filledForLines() const {
@@ -192,7 +192,7 @@ OccupancyGrid TutorialScene::filledForLines() const {
     return board::cellsSetInBoth(occupancy_, withBricks);
 }
 
-void TutorialScene::hanldeFinishTutorial(float /*unused*/) {
+void TutorialScene::hanldeFinishTutorial() {
     switch (step_) {
         case 1:
             initTutorial2();

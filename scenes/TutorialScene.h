@@ -23,7 +23,7 @@ class TutorialScene : public PlayScene {
     void initItemBrick(int column, int row, int colour);
     void runActionHandHelp();
     void stopActionHandHelp();
-    void hanldeFinishTutorial(float unused);
+    void hanldeFinishTutorial();
 
     void handleMoveCurrentItemShape(eng::Vec2 target, bool back) override;
     void finishedMoveClick() override;
@@ -31,6 +31,7 @@ class TutorialScene : public PlayScene {
     void handleTouchMove(eng::Touch& touch) override;
     void setNumberAddScore(int) override {}
     void showTextNewHighScore() override {}
+    const char* getPlayName() const override { return "tutorial"; }
 
     int getTutorialStep() const { return step_; }
     eng::Sprite* getHand() const { return hand_.get(); }
@@ -43,7 +44,7 @@ class TutorialScene : public PlayScene {
     bool& gameOverFlag() override { return gameOver_; }
     bool& gamePlayingFlag() override { return playing_; }
     bool wantsKeys() const override { return false; }
-    float trayLine() const override { return 157.0f; }
+    float trayLine() const override { return layout::kTutorialTrayLine; }
     bool usesGhost() const override { return false; }
     void onPiecePicked() override { stopActionHandHelp(); }
     void afterPiecePlaced() override;

@@ -21,13 +21,13 @@ starts=5
 
 die() { echo "measure_desktop: $*" >&2; exit 1; }
 
-[[ "$seconds" =~ ^[0-9]+$ ]] && [ "$seconds" -ge 3 ] || die "SECONDS must be a whole number of at least 3"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 3 ]; then die "SECONDS must be a whole number of at least 3"; fi
 game="$build/tessellon"
 bare="$build/tessellon_bare_window"
 [ -x "$game" ] || die "no $game (build the tessellon target)"
 [ -x "$bare" ] || die "no $bare (build the tessellon_bare_window target)"
 command -v Xvfb >/dev/null || die "Xvfb is missing (package xvfb)"
-[ -x /usr/bin/time ] && /usr/bin/time -v true 2>/dev/null || die "GNU time is missing (package time)"
+if ! [ -x /usr/bin/time ] || ! /usr/bin/time -v true 2>/dev/null; then die "GNU time is missing (package time)"; fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tessellon-measure.XXXXXX")" || die "cannot make a temporary directory"
 xvfb_pid=""

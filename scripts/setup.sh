@@ -13,6 +13,7 @@ packages=("$@")
   librsvg2-bin sox fonts-dosis
   xvfb xauth xdotool imagemagick libgl1-mesa-dri x11-utils
   clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14 python3 zenity xdg-utils time
+  shellcheck flake8
   appstream desktop-file-utils lintian man-db
 )
 

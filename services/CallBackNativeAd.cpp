@@ -3,8 +3,9 @@
 #include <string>
 
 #include "engine/settings/Settings.h"
+#include "services/BridgeMessages.h"
 #include "services/DownloadLinkImageGame.h"
-#include "services/GameKeys.h"
+#include "services/GameModes.h"
 #include "services/MessageBridge.h"
 
 namespace tessellon {
@@ -18,29 +19,29 @@ CallBackNativeAd* CallBackNativeAd::getInstance() {
 }
 
 void CallBackNativeAd::rateGame() {
-    MessageBridge::shared().send("rateGame");
+    MessageBridge::shared().send(bridge::message::kRateGame);
 }
 
 void CallBackNativeAd::exitGame() {
-    MessageBridge::shared().send("exitGameNow");
+    MessageBridge::shared().send(bridge::message::kExitGameNow);
 }
 
 void CallBackNativeAd::showAdFullScreen() {
-    MessageBridge::shared().send("showAdFullScreen");
+    MessageBridge::shared().send(bridge::message::kShowAdFullScreen);
 }
 
 void CallBackNativeAd::topScore() {
     const eng::Settings& settings = eng::Settings::shared();
     nlohmann::json params = nlohmann::json::object();
-    params["key_hScore_puzzle"] = std::to_string(settings.getInteger(keys::kHighScoreClassic));
-    params["key_hScore_survival"] = std::to_string(settings.getInteger(keys::kHighScoreSurvival));
-    MessageBridge::shared().send("submitHighScoreLeaderboard", params);
+    for (const ModeKeys& row : kModeKeys)
+        params[row.leaderboardKey] = std::to_string(settings.getInteger(row.highScoreKey));
+    MessageBridge::shared().send(bridge::message::kSubmitHighScoreLeaderboard, params);
 }
 
 void CallBackNativeAd::moreGame() {
     nlohmann::json params = nlohmann::json::object();
-    params["IdMoreGame"] = DownloadLinkImageGame::getInstance()->getLinkGame();
-    MessageBridge::shared().send("moreGame", params);
+    params[bridge::param::kIdMoreGame] = DownloadLinkImageGame::getInstance()->getLinkGame();
+    MessageBridge::shared().send(bridge::message::kMoreGame, params);
 }
 
 }  // namespace tessellon

@@ -5,6 +5,7 @@
 
 #include "engine/actions/InstantActions.h"
 #include "engine/base/MainThreadQueue.h"
+#include "services/BridgeMessages.h"
 
 namespace tessellon {
 
@@ -46,8 +47,8 @@ void MessageBridge::setTap(std::function<void(const std::string&)> tap) {
 
 std::string MessageBridge::encode(const std::string& name, const nlohmann::json& params) {
     json envelope = json::object();
-    envelope["calling_method_name"] = name;
-    envelope["calling_method_params"] = params.is_null() ? json::object() : params;
+    envelope[bridge::envelope::kCallingMethodName] = name;
+    envelope[bridge::envelope::kCallingMethodParams] = params.is_null() ? json::object() : params;
     // Texts such as the remote link may hold invalid UTF-8: replace it instead of throwing.
     return envelope.dump(-1, ' ', true, json::error_handler_t::replace);
 }
@@ -80,7 +81,7 @@ bool MessageBridge::hasCallback(const std::string& selector) const {
 void MessageBridge::receiveFromPlatform(std::string_view text) {
     json message = parseIncoming(text);
     if (!message.is_object()) return;
-    const auto name = message.find("calling_method_name");
+    const auto name = message.find(bridge::envelope::kCallingMethodName);
     if (name == message.end() || !name->is_string()) return;
     dropEntriesOfDestroyedTargets();
     const auto entry = std::find_if(callbacks_.begin(), callbacks_.end(), [&name](const Entry& e) {
@@ -88,7 +89,7 @@ void MessageBridge::receiveFromPlatform(std::string_view text) {
     });
     if (entry == callbacks_.end()) return;
 
-    const auto paramsIt = message.find("calling_method_params");
+    const auto paramsIt = message.find(bridge::envelope::kCallingMethodParams);
     json params = paramsIt == message.end() ? json() : std::move(*paramsIt);
     // A copy of the function: the callback may remove its own group while it runs.
     BridgeCallback fn = entry->fn;

@@ -24,7 +24,7 @@ void store(const char* key, int value) {
 // The answer's choice, or the empty text when the parameters do not carry one.
 std::string chosenAnswer(const nlohmann::json& params) {
     if (!params.is_object()) return {};
-    const auto it = params.find("callbackRate");
+    const auto it = params.find(bridge::param::kCallbackRate);
     return it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
@@ -48,8 +48,8 @@ void sendRequest(eng::Node* menu, BridgeCallback onAnswer) {
 
 void handleAnswer(const nlohmann::json& params) {
     const std::string answer = chosenAnswer(params);
-    if (answer == "rate") store(keys::kRateDone, keys::kDoneValue);
-    if (answer == "remind") store(keys::kPlayCount, 0);
+    if (answer == bridge::answer::kRate) store(keys::kRateDone, keys::kDoneValue);
+    if (answer == bridge::answer::kRemind) store(keys::kPlayCount, 0);
     cancel();
 }
 

@@ -2,13 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/BridgeMessages.h"
 #include "services/MessageBridge.h"
 
 namespace tessellon::rate {
 
-inline constexpr const char* kGroup = "RateGameSelectors";
-inline constexpr const char* kSelector = "callBackRequestGame";
-inline constexpr const char* kRequestMessage = "requestRateGame";
+inline constexpr const char* kGroup = bridge::group::kRateGameSelectors;
+inline constexpr const char* kSelector = bridge::message::kCallBackRequestGame;
+inline constexpr const char* kRequestMessage = bridge::message::kRequestRateGame;
 
 /// A start button was pressed: counts the start, up to 4, unless the player chose to rate.
 void advancePlayCounter();

@@ -1,14 +1,12 @@
 #include "ui/FShake.h"
 
-#include <cstdlib>
-
 #include "engine/core/Node.h"
+#include "engine/random/Random.h"
 
 namespace tessellon {
 
 float fgRangeRand(float low, float high) {
-    const float r = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
-    return low + (high - low) * r;
+    return std::uniform_real_distribution<float>(low, high)(eng::Random::generator());
 }
 
 eng::RefPtr<FShake> FShake::actionWithDuration(float duration, float strengthX, float strengthY) {

@@ -22,7 +22,7 @@ class FShake : public eng::ActionInterval {
     float strengthX_ = 0, strengthY_ = 0;
 };
 
-/// A value from low to high from the C library's generator: low + (high − low) × rand() / 2^31.
+/// A value from low to high, uniform, from the engine's seeded generator (`eng::Random`).
 float fgRangeRand(float low, float high);
 
 }  // namespace tessellon

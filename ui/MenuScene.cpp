@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
+#include "scenes/PlayModes.h"
 #include "services/CallBackNativeAd.h"
 #include "services/DownloadLinkImageGame.h"
 #include "services/RateGameRequest.h"
@@ -29,12 +30,14 @@ struct MenuButton {
     void (MenuScene::*callback)();
 };
 
+// The modes' start buttons (their frames and places are in each mode's row).
+constexpr int kModeButtonPriority = -100;
+constexpr float kModeButtonScale = 0.86f, kModeButtonTouchScale = 0.83f;
+
 // The bottom row reads exit, rate, leaderboard, sound, 92 units apart; the sound switch is
 // added apart because it is a toggle.
 constexpr float kRowY = 165;
 constexpr MenuButton kMenuButtons[] = {
-    {"button_puzzle_game.png", {240, 430}, -100, 0.86f, 0.83f, &MenuScene::callbackStartGame},
-    {"button_survival.png", {240, 310}, -100, 0.86f, 0.83f, &MenuScene::callbackStartGameSurvival},
     {"button_high_score.png", {286, kRowY}, -101, 0.67f, 0.65f, &MenuScene::callbackTopScore},
     {"button_like.png", {194, kRowY}, -101, 0.67f, 0.65f, &MenuScene::callbackRateGame},
     {"button_exit.png", {194 - 92, kRowY}, -101, 0.67f, 0.65f, &MenuScene::callbackQuitGame},
@@ -63,7 +66,7 @@ eng::RefPtr<MenuScene> MenuScene::create() {
         if (menu->isShowRateGame()) {
             menu->isPendingRateRequest_ = true;
             MenuScene* raw = menu.get();  // the callback is the layer's own and dies with it
-            menu->scheduleOnce([raw] { raw->handleRequestRateGame(0); }, kRateRequestDelay, kRateRequestKey);
+            menu->scheduleOnce([raw] { raw->handleRequestRateGame(); }, kRateRequestDelay, kRateRequestKey);
         } else if (isEnableShowAdFull) {
             CallBackNativeAd::getInstance()->showAdFullScreen();
         }
@@ -119,6 +122,14 @@ void MenuScene::initScene() {
 
 void MenuScene::addMenuButtons() {
     // The buttons are children of this layer, so their callbacks never outlive it.
+    for (GameMode mode : kGameModes) {
+        const ModeButton& layout = playMode(mode).menuButton;
+        auto button = MButton::createButtonWithFrameNameScaleTotal(
+            layout.frame, layout.frame, [this, mode](eng::Node*) { startGame(mode); }, kModeButtonPriority,
+            kModeButtonScale, kModeButtonTouchScale);
+        button->setPosition(layout.position);
+        addChild(button);
+    }
     for (const MenuButton& layout : kMenuButtons) {
         auto callback = layout.callback;
         auto button = MButton::createButtonWithFrameNameScaleTotal(
@@ -181,7 +192,7 @@ bool MenuScene::isShowRateGame() const {
     return rate::isShowRateGame();
 }
 
-void MenuScene::handleRequestRateGame(float /*unused*/) {
+void MenuScene::handleRequestRateGame() {
     isPendingRateRequest_ = false;
     rate::sendRequest(this, [](eng::Node* target, const nlohmann::json& params) {
         static_cast<MenuScene*>(target)->callBackRequestGame(target, params);

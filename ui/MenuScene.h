@@ -4,12 +4,13 @@
 
 #include "board/GameSession.h"
 #include "engine/core/LayerColor.h"
+#include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
 #include "ui/Navigator.h"
 
 namespace tessellon {
 
-/// The main menu: the two modes, leaderboard, rating link, sound switch and exit; the back key
+/// The main menu: a start button a mode, leaderboard, rating link, sound switch and exit; the back key
 /// opens the exit question. On return from a game it asks for the rating or for at most one
 /// full-screen advertisement. Its bare variant holds only the update notice.
 class MenuScene : public eng::Layer {
@@ -30,7 +31,7 @@ class MenuScene : public eng::Layer {
     void callbackSoundGame();
 
     bool isShowRateGame() const;
-    void handleRequestRateGame(float unused);
+    void handleRequestRateGame();
     void callBackRequestGame(eng::Node* target, const nlohmann::json& params);
 
     bool getIsStartingGame() const { return isStartingGame_; }
@@ -47,7 +48,7 @@ class MenuScene : public eng::Layer {
   private:
     MenuScene() = default;
     void onKeyReleased(eng::KeyCode key);
-    /// The two start buttons: refused while a start was accepted or a rating request waits.
+    /// Every start button: refused while a start was accepted or a rating request waits.
     void startGame(GameMode mode);
     void addMenuButtons();
     void openExitPopup();

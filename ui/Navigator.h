@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/GameSession.h"
-#include "engine/core/LayerColor.h"
+#include "engine/core/Scene.h"
 
 namespace tessellon {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/GameSession.h"
+#include "board/PlayLayout.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 #include "scenes/PlayModes.h"
@@ -14,12 +15,9 @@ namespace tessellon {
 
 namespace {
 
-constexpr const char* kFont = "fonts/UTM Colossalis.ttf";
 constexpr float kFontSize = 30;
 constexpr eng::Vec2 kViewButtonPosition{397, 758};
 constexpr float kViewButtonGlobalZ = 100;
-constexpr float kNewGameY = -48;
-constexpr float kSmallButtonRowY = kNewGameY - 23 - 80;
 
 // The score panel is dark: white text with the soft night shadow of the rest of the game, the
 // captions in the warm accent so the numbers stand out.
@@ -44,7 +42,7 @@ Scores scoresOfPlayedMode() {
 
 /// A caption ends at its point and grows to the left; a number starts there and grows right.
 eng::RefPtr<eng::Label> makeScoreLabel(const std::string& text, eng::Vec2 at, bool caption) {
-    auto label = eng::Label::createWithTTF(text, kFont, kFontSize, {0, 0},
+    auto label = eng::Label::createWithTTF(text, layout::kFont, kFontSize, {0, 0},
                                            caption ? eng::TextHAlignment::Right : eng::TextHAlignment::Left,
                                            eng::TextVAlignment::Center);
     label->setAnchorPoint({caption ? 1.0f : 0.0f, 0.5f});
@@ -81,10 +79,8 @@ void PopupLayer::initGameOver(bool noView) {
 
     addGameOverScores();
 
-    addButton("button_new_game.png", {0, kNewGameY}, 1.0f, 0.95f, &PopupLayer::confirmNewGame);
-    addButton("button_high_score.png", {0, kSmallButtonRowY}, 0.7f, 0.67f, &PopupLayer::callbackTopScore);
-    addButton("button_home.png", {-90, kSmallButtonRowY}, 0.7f, 0.67f, &PopupLayer::callBackMenuGame);
-    addSoundSwitch({90, kSmallButtonRowY}, 0.7f, 0.67f);
+    addButton("button_new_game.png", {0, kGameOverNewGameY}, 1.0f, 0.95f, &PopupLayer::confirmNewGame);
+    addSmallButtonRow(kGameOverSmallRowY);
 
     growIn(0.75);
 }

@@ -15,8 +15,6 @@ namespace tessellon {
 
 namespace {
 
-constexpr eng::Size kScreen{480, 800};
-constexpr eng::Vec2 kScreenCentre{240, 400};
 constexpr eng::Color4B kDim{0, 0, 0, 200};
 constexpr float kGrowInPeriod = 0.6f;
 constexpr double kCloseSeconds = 0.08;
@@ -102,6 +100,12 @@ void PopupLayer::addSoundSwitch(eng::Vec2 position, float normalScale, float tou
     sound->setPosition(position);
     container_->addChild(sound, 0, kSoundSwitchTag);
     syncSoundSwitch(sound.get());
+}
+
+void PopupLayer::addSmallButtonRow(float y) {
+    addButton("button_high_score.png", {kTopScoreButtonX, y}, 0.7f, 0.67f, &PopupLayer::callbackTopScore);
+    addButton("button_home.png", {kHomeButtonX, y}, 0.7f, 0.67f, &PopupLayer::callBackMenuGame);
+    addSoundSwitch({kSoundSwitchX, y}, 0.7f, 0.67f);
 }
 
 // Touch handling. The buttons (−2000) are served first; whatever they leave, the popup claims,

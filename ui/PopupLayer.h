@@ -25,6 +25,17 @@ class PopupLayer : public eng::Node {
     static constexpr int kZOrder = 2000;
     static constexpr int kSoundSwitchTag = 15;
 
+    // The popups' layout, in design units: their panel stands at the screen's middle; the pause
+    // and game-over popups end in a row of small buttons (home, leaderboard, sound switch).
+    static constexpr eng::Size kScreen{480, 800};
+    static constexpr eng::Vec2 kScreenCentre{240, 400};
+    static constexpr float kHomeButtonX = -90, kTopScoreButtonX = 0, kSoundSwitchX = 90;
+    static constexpr float kPauseSmallRowY = -130;
+    static constexpr float kGameOverNewGameY = -48;
+    static constexpr float kGameOverSmallRowY = kGameOverNewGameY - 23 - 80;
+    /// The game-over popup's new-game button on the screen, once the popup has grown in.
+    static constexpr eng::Vec2 kGameOverNewGameButton = kScreenCentre + eng::Vec2{0, kGameOverNewGameY};
+
     static eng::RefPtr<PopupLayer> createPopup(ccTypePopup kind, bool noView);
     ~PopupLayer() override;
 
@@ -71,6 +82,8 @@ class PopupLayer : public eng::Node {
     void addButton(const char* frame, eng::Vec2 position, float normalScale, float touchScale,
                    void (PopupLayer::*callback)());
     void addSoundSwitch(eng::Vec2 position, float normalScale, float touchScale);
+    /// The leaderboard, home and sound switch row at height `y`, in that order.
+    void addSmallButtonRow(float y);
     /// Shows the shared cross-promotion picture above the content; returns how far the content
     /// moves down to make room for it (0 without a picture).
     float addCrossPromotionImage();

@@ -6,12 +6,6 @@
 
 namespace tessellon {
 
-namespace {
-
-constexpr float kSmallButtonRowY = -130;
-
-}  // namespace
-
 void PopupLayer::initPauseGame() {
     initCommonFrame();
 
@@ -24,9 +18,7 @@ void PopupLayer::initPauseGame() {
 
     addButton("button_resume.png", {0, 65}, 1.0f, 0.95f, &PopupLayer::callbackReturnGame);
     addButton("button_new_game.png", {0, -32}, 1.0f, 0.95f, &PopupLayer::callbackResetGame);
-    addButton("button_high_score.png", {0, kSmallButtonRowY}, 0.7f, 0.67f, &PopupLayer::callbackTopScore);
-    addButton("button_home.png", {-90, kSmallButtonRowY}, 0.7f, 0.67f, &PopupLayer::callBackMenuGame);
-    addSoundSwitch({90, kSmallButtonRowY}, 0.7f, 0.67f);
+    addSmallButtonRow(kPauseSmallRowY);
 
     growIn(0.5);
 }

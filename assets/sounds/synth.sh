@@ -68,8 +68,9 @@ case $name in
     click_brick)
         decay "$tmp/n.wav" 0.07 sine 700-1180  # rises to 820 Hz over the part kept
         tick "$tmp/t.wav" 0.005 1500 4500 0.4
-        tap "$tmp/p.wav" 2800 0.035 0 2 0.1
-        mix "$tmp/mix.wav" "$tmp/n.wav" "$tmp/t.wav" "$tmp/p.wav"
+        # Not p.wav: tap makes its partial there, and SoX cannot read the file it is writing.
+        tap "$tmp/high.wav" 2800 0.035 0 2 0.1
+        mix "$tmp/mix.wav" "$tmp/n.wav" "$tmp/t.wav" "$tmp/high.wav"
         ;;
     block_show)
         tap "$tmp/n.wav" 392 0.14 0 4 0.2

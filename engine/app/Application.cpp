@@ -4,7 +4,6 @@ namespace eng {
 
 namespace {
 Application* g_instance = nullptr;
-SurfaceAttributes g_attributes;
 }  // namespace
 
 Application::Application() {
@@ -17,12 +16,6 @@ Application::~Application() {
 
 Application* Application::getInstance() {
     return g_instance;
-}
-void Application::setSurfaceAttributes(SurfaceAttributes a) {
-    g_attributes = a;
-}
-SurfaceAttributes Application::getSurfaceAttributes() {
-    return g_attributes;
 }
 
 }  // namespace eng

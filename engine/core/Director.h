@@ -5,6 +5,7 @@
 #include "engine/app/View.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/LayerColor.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/RenderQueue.h"

@@ -33,14 +33,4 @@ void LayerColor::draw(RenderQueue& queue, const Affine& world, std::uint8_t opac
     queue.addSolid(world, getContentSize(), {c.r, c.g, c.b, opacity});
 }
 
-Scene::Scene() {
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::shared().getDesignSize());
-}
-
-RefPtr<Scene> Scene::create() {
-    return RefPtr<Scene>(new Scene);
-}
-
 }  // namespace eng

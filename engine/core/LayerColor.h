@@ -24,13 +24,4 @@ class LayerColor : public Layer {
     LayerColor() = default;
 };
 
-/// The root of a screen.
-class Scene : public Node {
-  public:
-    static RefPtr<Scene> create();
-
-  protected:
-    Scene();
-};
-
 }  // namespace eng

@@ -2,17 +2,22 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <system_error>
 
+#include "engine/base/Log.h"
 #include "engine/files/FileWriteQueue.h"
 
 namespace eng {
@@ -35,8 +40,8 @@ FileState& state() {
 
 std::atomic<bool> simulateWriteFailure{false};
 
-// All atomic writes go through one lock: the temporary name depends only on the target and
-// the process id, so two threads writing the same file must not share it at the same time.
+// All atomic writes go through one lock, so that two threads writing the same file rename their
+// temporaries in the order they began.
 std::mutex atomicWriteMutex;
 
 std::string environment(const char* name) {
@@ -59,30 +64,90 @@ bool isSafeRelativeName(const fs::path& name) {
     return true;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+// Each returns 0 or the errno of the step that failed.
+int writeAll(int fd, std::string_view bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
         written += static_cast<std::size_t>(n);
     }
-    return true;
+    return 0;
 }
 
-// Writes the complete temporary file and flushes it to storage; false on any failure.
-bool writeTempFile(const fs::path& temp, std::string_view bytes) {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok;
+// 64 bits no one in the folder can guess: the temporary's name must not be known before it
+// exists, or a link could be waiting there.
+std::string unpredictableSuffix() {
+    std::uint64_t bits = 0;
+    if (::getentropy(&bits, sizeof bits) != 0) {
+        std::random_device device;
+        bits = (std::uint64_t{device()} << 32) ^ device();
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(bits));
+    return hex;
+}
+
+// "<file>.tmp-<pid>-<16 hex digits>": the process id lets a later writer tell a dead writer's
+// leftover from a live one's file.
+std::string temporaryPrefix(const fs::path& target) {
+    return target.filename().string() + ".tmp-";
+}
+
+// Creates a new temporary beside `target`, never opening anything that was already there (a
+// planted file or link): O_EXCL fails on any existing name, O_NOFOLLOW on a link. Returns the
+// descriptor, or -1 with `error` set.
+int createTemporary(const fs::path& target, fs::path& temp, int& error) {
+    constexpr int kAttempts = 16;  // a clash of 64 random bits means someone is guessing
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        temp = target;
+        temp.replace_filename(temporaryPrefix(target) + std::to_string(::getpid()) + "-" +
+                              unpredictableSuffix());
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        error = errno;
+        if (error != EEXIST && error != ELOOP && error != EINTR) return -1;
+    }
+    error = EIO;
+    return -1;
+}
+
+// Writes the complete temporary file and flushes it to storage; 0, or the errno that stopped it.
+int writeTempFile(int fd, std::string_view bytes) {
+    int error = 0;
     if (simulateWriteFailure.load()) {
         writeAll(fd, bytes.substr(0, bytes.size() / 2));
-        ok = false;
+        error = ENOSPC;  // as a full disk would stop it
     } else {
-        ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+        error = writeAll(fd, bytes);
+        if (error == 0 && ::fsync(fd) != 0) error = errno;
     }
-    ok = (::close(fd) == 0) && ok;
-    return ok;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+SaveProblem problemOf(int error) {
+    switch (error) {
+        case 0:
+            return SaveProblem::None;
+        case ENOSPC:
+        case EDQUOT:
+            return SaveProblem::DiskFull;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+        case ENOENT:
+        case ENOTDIR:
+            return SaveProblem::FolderNotWritable;
+        case EISDIR:
+        case ENOTEMPTY:
+        case EEXIST:
+            return SaveProblem::NotAFile;  // the rename onto a directory
+        default:
+            return SaveProblem::IoError;
+    }
 }
 
 // Makes the rename itself durable. Some file systems refuse to fsync a directory; the new
@@ -94,12 +159,16 @@ void syncDirectory(const fs::path& dir) {
     ::close(fd);
 }
 
-std::string temporarySuffix(pid_t pid) {
-    return ".tmp-" + std::to_string(pid);
-}
-
-// The process id in a temporary's name, when the rest of the name is exactly one.
+// The process id in a temporary's name: "<pid>" (the names of earlier versions) or
+// "<pid>-<16 hex digits>", and nothing else.
 std::optional<pid_t> writerOf(std::string_view suffix) {
+    const std::size_t dash = suffix.find('-');
+    if (dash != std::string_view::npos) {
+        const std::string_view random = suffix.substr(dash + 1);
+        if (random.size() != 16 || random.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+            return std::nullopt;
+        suffix = suffix.substr(0, dash);
+    }
     long pid = 0;
     const auto [end, ec] = std::from_chars(suffix.data(), suffix.data() + suffix.size(), pid);
     if (ec != std::errc{} || end != suffix.data() + suffix.size() || pid <= 0 || pid > INT_MAX)
@@ -111,10 +180,10 @@ bool isRunning(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-// A writer killed before its rename leaves its temporary behind, and no later process has its
-// id to overwrite it: without this they would pile up. Another live writer's file is kept.
+// A writer killed before its rename leaves its temporary behind: without this they would pile
+// up. Another live writer's file is kept. Removing a name never touches what a link points at.
 void removeStaleTemporaries(const fs::path& dir, const fs::path& target) {
-    const std::string prefix = target.filename().string() + ".tmp-";
+    const std::string prefix = temporaryPrefix(target);
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
@@ -122,6 +191,39 @@ void removeStaleTemporaries(const fs::path& dir, const fs::path& target) {
         const std::optional<pid_t> pid = writerOf(std::string_view(name).substr(prefix.size()));
         if (pid && *pid != ::getpid() && !isRunning(*pid)) ::unlink(it->path().c_str());
     }
+}
+
+// One attempt: temporary, fsync, rename, fsync of the folder. Called under atomicWriteMutex.
+SaveProblem writeOnce(const fs::path& p, std::string_view bytes) {
+    fs::path temp;
+    int error = 0;
+    const int fd = createTemporary(p, temp, error);
+    if (fd < 0) return problemOf(error);
+    error = writeTempFile(fd, bytes);
+    if (error == 0 && ::rename(temp.c_str(), p.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        return problemOf(error);
+    }
+    const fs::path parent = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    syncDirectory(parent);
+    removeStaleTemporaries(parent, p);
+    return SaveProblem::None;
+}
+
+// A directory (or anything else no rename can replace) at the file's name goes to "<p><suffix>",
+// replacing an older file of that name; an older directory there is never deleted.
+bool moveAsideNonFile(const fs::path& p, std::string_view suffix) {
+    fs::path aside = p;
+    aside += std::string(suffix);
+    std::error_code ec;
+    const fs::file_type there = fs::symlink_status(aside, ec).type();
+    if (there != fs::file_type::not_found && there != fs::file_type::directory) fs::remove(aside, ec);
+    fs::rename(p, aside, ec);
+    if (ec) return false;
+    log::write(log::Level::Warn, "files",
+               p.filename().string() + " cannot be used; kept as " + aside.filename().string());
+    return true;
 }
 
 }  // namespace
@@ -169,6 +271,10 @@ std::optional<fs::path> FileUtils::resolveResource(std::string_view relativeName
 
 std::optional<std::string> FileUtils::readFile(const fs::path& p, std::size_t maxBytes) {
     FileWriteQueue::waitUntilWritten(p);  // a file the game handed over is read as it will be
+    if (std::optional<std::string> held = FileWriteQueue::heldBytes(p)) {
+        if (held->size() > maxBytes) return std::nullopt;
+        return held;
+    }
     std::error_code ec;
     if (!fs::is_regular_file(p, ec)) return std::nullopt;
     const auto size = fs::file_size(p, ec);
@@ -195,27 +301,37 @@ std::optional<std::string> FileUtils::readFile(const fs::path& p, std::size_t ma
 }
 
 bool FileUtils::writeFileAtomic(const fs::path& p, std::string_view bytes) {
-    if (p.empty() || !p.has_filename()) return false;
+    return tryWriteFileAtomic(p, bytes) == SaveProblem::None;
+}
+
+SaveProblem FileUtils::tryWriteFileAtomic(const fs::path& p, std::string_view bytes,
+                                          std::string_view asideSuffix) {
+    if (p.empty() || !p.has_filename()) return SaveProblem::IoError;
+    bool moved = false;
     {
         std::lock_guard lock(atomicWriteMutex);
-        fs::path temp = p;
-        temp += temporarySuffix(::getpid());
-        if (!writeTempFile(temp, bytes) || ::rename(temp.c_str(), p.c_str()) != 0) {
-            ::unlink(temp.c_str());
-            return false;
+        SaveProblem problem = writeOnce(p, bytes);
+        if (problem == SaveProblem::NotAFile && !asideSuffix.empty()) {
+            moved = moveAsideNonFile(p, asideSuffix);
+            if (moved) problem = writeOnce(p, bytes);
         }
-        const fs::path parent = p.parent_path().empty() ? fs::path(".") : p.parent_path();
-        syncDirectory(parent);
-        removeStaleTemporaries(parent, p);
+        if (problem != SaveProblem::None) return problem;
     }
-    std::function<void(const fs::path&)> hook;
+    std::function<void(const fs::path&)> written;
+    std::function<void(const fs::path&, const fs::path&)> fileMoved;
     {
         FileState& s = state();
         std::lock_guard lock(s.mutex);
-        hook = s.writeCompleted;
+        written = s.writeCompleted;
+        fileMoved = s.fileMoved;
     }
-    if (hook) hook(p);
-    return true;
+    if (moved && fileMoved) {
+        fs::path aside = p;
+        aside += std::string(asideSuffix);
+        fileMoved(p, aside);
+    }
+    if (written) written(p);
+    return SaveProblem::None;
 }
 
 void FileUtils::setWriteCompletedHook(std::function<void(const fs::path&)> hook) {

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/files/SaveStatus.h"
+
 namespace eng {
 
 /// Where the game's files live and how they are read and written safely.
@@ -40,16 +42,26 @@ class FileUtils {
 
     /// The whole content of the regular file `p`; nullopt when it is missing, unreadable, not a
     /// regular file or larger than `maxBytes`. Waits first for the writes of `p` handed to
-    /// FileWriteQueue.
+    /// FileWriteQueue; while a write of `p` is held after a failure, its bytes are what is read
+    /// (the file as the game left it, not the older one still on disk).
     static std::optional<std::string> readFile(const std::filesystem::path& p, std::size_t maxBytes);
 
     /// Replaces the content of `p` with `bytes` so that a crash or a full disk never leaves a
-    /// half-written file: writes "<p>.tmp-<pid>" in the same directory, flushes it to storage,
-    /// renames it over `p` and flushes the directory. On any failure the temporary file is
-    /// removed, `p` is left as it was, and the result is false. After a success, temporaries of
-    /// `p` left by writers that were killed (their process no longer runs) are removed.
-    /// Thread-safe.
+    /// half-written file: creates a new "<p>.tmp-<pid>-<16 random hex digits>" in the same
+    /// directory (O_EXCL | O_NOFOLLOW: a file or link planted at any name is never opened),
+    /// flushes it to storage, renames it over `p` (a link at `p` is replaced, never followed) and
+    /// flushes the directory. On any failure the temporary file is removed, `p` is left as it
+    /// was, and the result is false. After a success, temporaries of `p` left by writers that
+    /// were killed (their process no longer runs; either name pattern, with or without the
+    /// random part) are removed. Thread-safe.
     static bool writeFileAtomic(const std::filesystem::path& p, std::string_view bytes);
+
+    /// The same write, telling why it failed in the player's terms (None: written). When a
+    /// directory stands at `p` and `asideSuffix` is not empty, it is first moved to
+    /// "<p><asideSuffix>" (replacing an older file there, never an older directory), which is
+    /// said in one line on stderr, and the write is tried once more.
+    static SaveProblem tryWriteFileAtomic(const std::filesystem::path& p, std::string_view bytes,
+                                          std::string_view asideSuffix = {});
 
     /// Called after each successful atomic write with the file's path, on the writing thread
     /// (the web build copies the writable folder to the browser's storage from here). Null:

@@ -11,7 +11,7 @@ namespace {
 std::atomic<bool> g_failed{false};
 }  // namespace
 
-void FileWriteQueue::write(std::filesystem::path p, std::string bytes) {
+void FileWriteQueue::write(std::filesystem::path p, std::string bytes, std::string) {
     if (!FileUtils::writeFileAtomic(p, bytes)) g_failed.store(true);
 }
 
@@ -22,5 +22,18 @@ void FileWriteQueue::waitUntilIdle() {}
 bool FileWriteQueue::finish() {
     return !g_failed.exchange(false);
 }
+
+// Nothing is held here: a write is a copy in memory, and the browser's storage reports itself.
+std::optional<std::string> FileWriteQueue::heldBytes(const std::filesystem::path&) {
+    return std::nullopt;
+}
+
+bool FileWriteQueue::hasHeldWrites() {
+    return false;
+}
+
+void FileWriteQueue::retryHeld() {}
+
+void FileWriteQueue::discardHeld() {}
 
 }  // namespace eng

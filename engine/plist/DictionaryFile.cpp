@@ -25,9 +25,10 @@ DictionaryFile::Contents DictionaryFile::readContents(const std::filesystem::pat
     try {
         const auto text = FileUtils::readFile(p, plist::kMaxDocumentBytes);
         if (!text) return unusable();
-        auto root = plist::parse(*text);
+        std::size_t skipped = 0;
+        auto root = plist::parse(*text, skipped);
         if (!root || !root->isDict()) return unusable();
-        return {std::get<PlistDict>(std::move(root->v)), State::Whole};
+        return {std::get<PlistDict>(std::move(root->v)), State::Whole, skipped};
     } catch (...) {
         // Out of memory while reading a hostile file: the caller gets an empty dictionary.
         return unusable();
@@ -59,9 +60,9 @@ bool DictionaryFile::keepAside(const std::filesystem::path& p, std::string_view 
     return true;
 }
 
-void DictionaryFile::queueWrite(std::filesystem::path p, const PlistDict& d) {
+void DictionaryFile::queueWrite(std::filesystem::path p, const PlistDict& d, std::string_view asideSuffix) {
     try {
-        FileWriteQueue::write(std::move(p), plist::serialize(PlistValue(d)));
+        FileWriteQueue::write(std::move(p), plist::serialize(PlistValue(d)), std::string(asideSuffix));
     } catch (...) {
         // Out of memory while making the text: nothing is handed over, the old file stays.
     }

@@ -18,6 +18,9 @@ class DictionaryFile {
     struct Contents {
         PlistDict dict;  // empty unless Whole
         State state = State::Missing;
+        /// Whole, but with values that could not be read (an unknown element, a number whose
+        /// text does not parse or does not fit 64 bits): the dictionary lacks their keys.
+        std::size_t unreadValues = 0;
     };
 
     /// The dictionary stored in `p`. A missing, unreadable, truncated or malformed file, one
@@ -38,8 +41,10 @@ class DictionaryFile {
     static bool keepAside(const std::filesystem::path& p, std::string_view suffix);
 
     /// The same write, handed to FileWriteQueue as text made now: the caller does not wait for
-    /// the storage, and writes reach the disk in the order they were queued. Never throws.
-    static void queueWrite(std::filesystem::path p, const PlistDict& d);
+    /// the storage, and writes reach the disk in the order they were queued. A directory found
+    /// at `p` when the write fails is moved aside to "<p><asideSuffix>" (as keepAside would
+    /// keep a file the game cannot use) and the write goes through. Never throws.
+    static void queueWrite(std::filesystem::path p, const PlistDict& d, std::string_view asideSuffix = {});
 };
 
 }  // namespace eng

@@ -70,6 +70,9 @@ inline constexpr int kMaxDepth = 32;
 /// unknown type, and integers or reals whose text does not parse, are skipped (a dictionary
 /// drops their key). An empty <plist/> gives a value holding nothing.
 std::optional<PlistValue> parse(std::string_view xml);
+/// The same, adding to `skipped` the number of values it skipped (a file with values the game
+/// cannot read, such as an integer beyond 64 bits, is not the file the game wrote).
+std::optional<PlistValue> parse(std::string_view xml, std::size_t& skipped);
 
 /// Writes `root` as an XML property list with the XML declaration and the PLIST 1.0 document
 /// type; dictionary keys come out sorted, integers as <integer>. Values holding nothing are

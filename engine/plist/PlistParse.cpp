@@ -81,12 +81,17 @@ class Reader {
     }
 
     bool tooDeep() const { return tooDeep_; }
+    std::size_t skipped() const { return skipped_; }
 
   private:
     PlistValue array(const XMLElement& e, int depth) {
         PlistArray items;
-        for (const XMLElement* c = e.FirstChildElement(); c && !tooDeep_; c = c->NextSiblingElement())
-            if (auto item = value(*c, depth + 1)) items.push_back(std::move(*item));
+        for (const XMLElement* c = e.FirstChildElement(); c && !tooDeep_; c = c->NextSiblingElement()) {
+            if (auto item = value(*c, depth + 1))
+                items.push_back(std::move(*item));
+            else
+                ++skipped_;
+        }
         return PlistValue(std::move(items));
     }
 
@@ -99,19 +104,31 @@ class Reader {
                 key = elementText(*c);
                 continue;
             }
-            if (!key) continue;
-            if (auto item = value(*c, depth + 1)) entries.insert_or_assign(std::move(*key), std::move(*item));
+            if (!key) {
+                ++skipped_;  // a value without its key
+                continue;
+            }
+            if (auto item = value(*c, depth + 1))
+                entries.insert_or_assign(std::move(*key), std::move(*item));
+            else
+                ++skipped_;
             key.reset();
         }
         return PlistValue(std::move(entries));
     }
 
     bool tooDeep_ = false;
+    std::size_t skipped_ = 0;
 };
 
 }  // namespace
 
 std::optional<PlistValue> parse(std::string_view xml) {
+    std::size_t skipped = 0;
+    return parse(xml, skipped);
+}
+
+std::optional<PlistValue> parse(std::string_view xml, std::size_t& skipped) {
     if (xml.empty() || xml.size() > kMaxDocumentBytes) return std::nullopt;
     tinyxml2::XMLDocument doc;
     if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) return std::nullopt;
@@ -122,6 +139,7 @@ std::optional<PlistValue> parse(std::string_view xml) {
     Reader reader;
     std::optional<PlistValue> result = reader.value(*first, 1);
     if (reader.tooDeep()) return std::nullopt;
+    skipped += reader.skipped() + (result ? 0 : 1);
     return result ? std::move(result) : PlistValue();
 }
 

@@ -26,7 +26,8 @@ TTF_Font* openFont(const std::string& file, int px) {
 }  // namespace
 
 void prepareFonts(std::function<void()> ready) {
-    ready();
+    const std::function<void()> run = std::move(ready);
+    run();
 }
 
 bool hasFont(const std::string& fontFile, int pixelSize) {

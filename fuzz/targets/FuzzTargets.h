@@ -1,7 +1,7 @@
 #pragma once
 
 // The bodies of the fuzz targets, shared by the libFuzzer entry points (fuzz/*_fuzz.cpp) and by
-// the test that replays the seed corpus and the kept regressions (tests/engine/FuzzRegressionTest.cpp).
+// the test that replays the seed corpus and the kept regressions (tests/fuzz/FuzzRegressionTest.cpp).
 // Each takes any bytes, returns 0 and must never crash; a broken property is reported through
 // reportBrokenProperty.
 

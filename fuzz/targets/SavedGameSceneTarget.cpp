@@ -75,8 +75,8 @@ void checkCell(const PlayScene& layer, const SavedGame& stored, const PlayMode& 
     } else if (v <= 6) {
         if (!occupied || !brick || brick->getIsBomber() || brick->getIndexItemBrick() != v - 1)
             reportBrokenProperty(kName, "a saved brick is not on the board as saved");
-    } else if (mode.mode != GameMode::Survival) {
-        reportBrokenProperty(kName, "the classic scene resumes a cell value it never writes");
+    } else if (!mode.isStoredCell(v)) {
+        reportBrokenProperty(kName, "a scene resumes a cell value its mode never writes");
     } else {
         const auto* bomb = dynamic_cast<const tessellon::BomberBlock*>(brick);
         if (!occupied || !bomb || bomb->getIndexValueBomber() != v - 100)
@@ -157,7 +157,7 @@ void playOneMove(PlayScene& layer) {
 int fuzzSavedGameScene(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     if (!g_booted || tessellon::currentApplication() != g_booted) bootHeadlessGame();
-    const PlayMode& mode = tessellon::playMode(data[0] % 2 == 0 ? GameMode::Classic : GameMode::Survival);
+    const PlayMode& mode = tessellon::playMode(tessellon::kGameModes[data[0] % tessellon::kModeCount]);
     const std::filesystem::path file = scratchDir(kName) / mode.saveFile;
     if (!writeBytes(file, data + 1, size - 1)) return 0;
     const SavedGame stored = tessellon::decodeSavedGame(eng::DictionaryFile::read(file));

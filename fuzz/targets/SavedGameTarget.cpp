@@ -5,6 +5,7 @@
 #include "engine/plist/DictionaryFile.h"
 #include "fuzz/targets/FuzzScratch.h"
 #include "fuzz/targets/FuzzTargets.h"
+#include "scenes/PlayModes.h"
 #include "scenes/SavedGame.h"
 #include "services/GameKeys.h"
 
@@ -14,11 +15,6 @@ namespace {
 
 constexpr const char* kName = "saved_game";
 
-// The cell values the survival scene writes: colours 1…6, empty, and bombs 101…109.
-bool survivalCell(int v) {
-    return v <= 6 || (v > 100 && v <= 109);
-}
-
 bool sameGame(const tessellon::SavedGame& a, const tessellon::SavedGame& b) {
     if (a.cells != b.cells || a.slots != b.slots || a.score != b.score) return false;
     // A colour is only written for a slot that holds a piece.
@@ -27,12 +23,17 @@ bool sameGame(const tessellon::SavedGame& a, const tessellon::SavedGame& b) {
     return true;
 }
 
-void checkWrittenBack(const std::filesystem::path& file, const tessellon::SavedGame& game, bool accepted) {
+// Every mode's codec: a game it accepts stays accepted once written back.
+void checkWrittenBack(const std::filesystem::path& file, const tessellon::SavedGame& game) {
     if (!eng::DictionaryFile::write(file, tessellon::encodeSavedGame(game))) return;
     const tessellon::SavedGame back = tessellon::decodeSavedGame(eng::DictionaryFile::read(file));
     if (!sameGame(game, back)) reportBrokenProperty(kName, "a saved game written back reads different");
-    if (accepted && !tessellon::isPlausibleSavedGame(back, survivalCell))
-        reportBrokenProperty(kName, "a saved game written back is no longer accepted");
+    for (tessellon::GameMode mode : tessellon::kGameModes) {
+        const auto isStoredCell = tessellon::playMode(mode).isStoredCell;
+        if (tessellon::isPlausibleSavedGame(game, isStoredCell) &&
+            !tessellon::isPlausibleSavedGame(back, isStoredCell))
+            reportBrokenProperty(kName, "a saved game written back is no longer accepted");
+    }
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ int fuzzSavedGame(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path file = scratchDir(kName) / tessellon::keys::kSaveFileSurvival;
     if (!writeBytes(file, data, size)) return 0;
     const tessellon::SavedGame game = tessellon::decodeSavedGame(eng::DictionaryFile::read(file));
-    checkWrittenBack(file, game, tessellon::isPlausibleSavedGame(game, survivalCell));
+    checkWrittenBack(file, game);
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/desktop/DesktopWindowView.h"
 #include "platform/desktop/FrameLoop.h"
 #include "platform/desktop/RendererSelection.h"
+#include "platform/desktop/SaveNotice.h"
 #include "platform/desktop/StartupTimeline.h"
 #include "platform/desktop/ThreadOpenedAudioBackend.h"
 
@@ -44,28 +45,11 @@ void setUpFiles(const DesktopOptions& options) {
     eng::FileUtils::setResourceDirs(std::move(dirs));
 }
 
-void applySurfaceAttributes() {
-    const eng::SurfaceAttributes a = eng::Application::getSurfaceAttributes();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
-}
-
 eng::RefPtr<DesktopWindowView> openWindow(const std::string& name, eng::Rect frame, float zoom,
                                           RendererKind kind) {
     const int w = static_cast<int>(std::lround(frame.size.x * zoom));
     const int h = static_cast<int>(std::lround(frame.size.y * zoom));
-    if (kind == RendererKind::Accelerated) applySurfaceAttributes();
-    eng::RefPtr<DesktopWindowView> window = DesktopWindowView::create(name, w, h, kind);
-    if (!window && kind == RendererKind::Accelerated) {
-        // The asked-for depth and stencil may have no matching visual; the 2-D renderer needs neither.
-        SDL_GL_ResetAttributes();
-        window = DesktopWindowView::create(name, w, h, kind);
-    }
-    return window;
+    return DesktopWindowView::create(name, w, h, kind);
 }
 
 // The lines --report-startup prints once the first menu frame is on screen (the sound device's
@@ -124,7 +108,9 @@ std::unique_ptr<Autoplay> makeAutoplay(const DesktopOptions& options) {
 }
 
 void shutDown(eng::RefPtr<DesktopWindowView>& window) {
-    eng::FileWriteQueue::waitUntilIdle();  // every save made is on disk before the process ends
+    // Every save made is on disk before the process ends; a held one gets a last try.
+    eng::FileWriteQueue::retryHeld();
+    eng::FileWriteQueue::waitUntilIdle();
     eng::Director::shared().reset();
     destroyApplication();
     eng::Director::shared().setView(nullptr);
@@ -161,12 +147,12 @@ int runDesktopGame(const DesktopOptions& options) {
     std::unique_ptr<Autoplay> autoplay = makeAutoplay(options);
     startupHook(nullptr);
     GameApplication* app = currentApplication();
-    app->initGLContextAttrs();
     app->applicationDidFinishLaunching();
     timeline.mark("menu built");
 
     int status = 1;
     if (window) {
+        SaveNotice saveNotice;
         FrameLoop loop(eng::Director::shared(), *app, *window);
         if (autoplay) loop.setFrameHook([&autoplay] { autoplay->onFrame(); });
         status = loop.run({options.frames, options.screenshot});

@@ -16,6 +16,7 @@ constexpr std::size_t kMaxPathLength = 4096;
 enum class OptionId {
     Help,
     Version,
+    PrintRules,
     Renderer,
     DataDir,
     Resources,
@@ -41,6 +42,7 @@ struct OptionInfo {
 constexpr std::array kOptions{
     OptionInfo{"--help", OptionId::Help, ValueKind::None},
     OptionInfo{"--version", OptionId::Version, ValueKind::None},
+    OptionInfo{"--print-rules", OptionId::PrintRules, ValueKind::None},
     OptionInfo{"--renderer", OptionId::Renderer, ValueKind::Required},
     OptionInfo{"--data-dir", OptionId::DataDir, ValueKind::Required},
     OptionInfo{"--resources", OptionId::Resources, ValueKind::Required},
@@ -90,11 +92,22 @@ std::optional<std::uint32_t> seedNumber(std::string_view value) {
     return n;
 }
 
-// The modes' names as the game's table of modes gives them; this reader links without the game.
+// The modes' names from the game's table of modes (a header: this reader links without the game).
 std::optional<AutoplayMode> autoplayModeNamed(std::string_view value) {
-    if (value == "classic") return GameMode::Classic;
-    if (value == "survival") return GameMode::Survival;
+    for (const ModeKeys& row : kModeKeys)
+        if (value == row.name) return row.mode;
     return std::nullopt;
+}
+
+// "classic, survival or …", the default first.
+std::string modeNamesText(const char* firstSuffix) {
+    std::string text;
+    for (std::size_t i = 0; i < kModeCount; ++i) {
+        if (i > 0) text += i + 1 == kModeCount ? " or " : ", ";
+        text += kModeKeys[i].name;
+        if (i == 0) text += firstSuffix;
+    }
+    return text;
 }
 
 // Stores one option's value; returns why it is refused, or an empty string.
@@ -108,7 +121,7 @@ std::string applyValue(OptionId id, std::string_view name, std::string_view valu
         if (!out.autoplaySeed) return invalid("expected a whole number from 0 to 4294967295");
     } else if (id == OptionId::AutoplayMode) {
         const auto mode = autoplayModeNamed(value);
-        if (!mode) return invalid("expected classic or survival");
+        if (!mode) return invalid("expected " + modeNamesText(""));
         out.autoplayMode = *mode;
     } else if (id == OptionId::AutoplayPace) {
         if (value != "normal" && value != "fast") return invalid("expected normal or fast");
@@ -206,6 +219,7 @@ ParseResult parseDesktopOptions(int argc, const char* const* argv) {
         if (!taken.error.empty()) return usageError(std::move(taken.error));
         if (option->id == OptionId::Help) return {ParseStatus::ShowHelp, {}, {}};
         if (option->id == OptionId::Version) return {ParseStatus::ShowVersion, {}, {}};
+        if (option->id == OptionId::PrintRules) return {ParseStatus::PrintRules, {}, {}};
         if (std::string why = applyOption(*option, taken.value, result.options); !why.empty())
             return usageError(std::move(why));
         autoplayModeGiven = autoplayModeGiven || option->id == OptionId::AutoplayMode;
@@ -218,6 +232,7 @@ ParseResult parseDesktopOptions(int argc, const char* const* argv) {
 }
 
 std::string desktopHelpText() {
+    const std::string modes = modeNamesText(" (default)");
     return "Usage: tessellon [OPTION]...\n"
            "Play Tessellon, the block-placement puzzle, in a desktop window.\n"
            "\n"
@@ -236,11 +251,14 @@ std::string desktopHelpText() {
            "  --report-startup       print where the start's time goes, up to the first menu frame\n"
            "  --autoplay[=SEED]      play by itself, for demonstrations and tests; SEED\n"
            "                         (default 1) sets the deals and the moves\n"
-           "  --autoplay-mode MODE   with --autoplay: classic (default) or survival\n"
+           "  --autoplay-mode MODE   with --autoplay: " +
+           modes + "\n" +
            "  --autoplay-pace PACE   with --autoplay: normal (default, about a move a\n"
            "                         second, for watching) or fast (for tests)\n"
            "  -h, --help             show this help and exit\n"
            "  --version              show the version and exit\n"
+           "  --print-rules          write the shapes, the board's geometry and the lift of a\n"
+           "                         touched piece as JSON, and exit\n"
            "\n"
            "Options taking a value accept both --name=VALUE and --name VALUE; an optional\n"
            "value, shown as [=VALUE], only the first.\n";

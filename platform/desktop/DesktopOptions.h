@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/AutoplayPace.h"
-#include "board/GameSession.h"
+#include "services/GameModes.h"
 
 namespace tessellon::desktop {
 
@@ -40,7 +40,7 @@ struct DesktopOptions {
 inline constexpr std::uint32_t kDefaultAutoplaySeed = 1;
 
 /// What main should do after reading the command line.
-enum class ParseStatus { Run, ShowHelp, ShowVersion, UsageError };
+enum class ParseStatus { Run, ShowHelp, ShowVersion, PrintRules, UsageError };
 
 struct ParseResult {
     ParseStatus status = ParseStatus::Run;
@@ -56,7 +56,7 @@ inline constexpr long kMaxFrames = 1'000'000'000;
 
 /// Reads GNU-style options left to right: "--name=value" or "--name value"; "-h" is "--help";
 /// an optional value ("--autoplay[=SEED]") is only taken in the first spelling; "--" ends the
-/// options. The first "--help" or "--version" ends the reading, so anything after
+/// options. The first "--help", "--version" or "--print-rules" ends the reading, so anything after
 /// it is not checked. Pure: touches no file.
 ParseResult parseDesktopOptions(int argc, const char* const* argv);
 

@@ -7,6 +7,8 @@
 
 #include "engine/base/MainThreadQueue.h"
 #include "engine/core/Director.h"
+#include "services/BridgeMessages.h"
+#include "services/GameModes.h"
 #include "services/RemoteUrlPolicy.h"
 
 #ifndef TESSELLON_STORE_PAGE_URL
@@ -42,11 +44,11 @@ std::string stringMember(const json& object, const char* key) {
 const char* answerText(RateChoice choice) {
     switch (choice) {
         case RateChoice::Rate:
-            return "rate";
+            return bridge::answer::kRate;
         case RateChoice::RemindLater:
-            return "remind";
+            return bridge::answer::kRemind;
         default:
-            return "later";
+            return bridge::answer::kLater;
     }
 }
 
@@ -54,12 +56,15 @@ const char* answerText(RateChoice choice) {
 
 std::string highScoresText(const json& params) {
     const json& map = params.is_object() ? params : json::object();
-    return "High scores\nClassic: " + scoreText(map, "key_hScore_puzzle") +
-           "\nSurvival: " + scoreText(map, "key_hScore_survival");
+    std::string text = "High scores";
+    for (const ModeKeys& row : kModeKeys)
+        text += std::string("\n") + row.title + ": " + scoreText(map, row.leaderboardKey);
+    return text;
 }
 
 std::string rateAnswerMessage(RateChoice choice) {
-    return MessageBridge::encode("callBackRequestGame", json{{"callbackRate", answerText(choice)}});
+    return MessageBridge::encode(bridge::message::kCallBackRequestGame,
+                                 json{{bridge::param::kCallbackRate, answerText(choice)}});
 }
 
 DesktopPlatformSide::DesktopPlatformSide(std::unique_ptr<ExternalCommands> commands,
@@ -74,18 +79,18 @@ void DesktopPlatformSide::receiveCppMessage(const std::string& text) {
     if (text.size() > MessageBridge::kMaxIncomingBytes) return;
     const json message = json::parse(text, nullptr, false);
     if (!message.is_object()) return;
-    const auto nameIt = message.find("calling_method_name");
+    const auto nameIt = message.find(bridge::envelope::kCallingMethodName);
     if (nameIt == message.end() || !nameIt->is_string()) return;
     const std::string& name = nameIt->get_ref<const std::string&>();
-    const auto paramsIt = message.find("calling_method_params");
+    const auto paramsIt = message.find(bridge::envelope::kCallingMethodParams);
     const json params = paramsIt != message.end() && paramsIt->is_object() ? *paramsIt : json::object();
 
-    if (name == "exitGameNow") eng::Director::shared().end();
-    if (name == "showAdFullScreen") ++adsRequested_;
-    if (name == "rateGame") rate();
-    if (name == "moreGame") openIfWebUrl(stringMember(params, "IdMoreGame"));
-    if (name == "submitHighScoreLeaderboard") showHighScores(params);
-    if (name == "requestRateGame") askForRating();
+    if (name == bridge::message::kExitGameNow) eng::Director::shared().end();
+    if (name == bridge::message::kShowAdFullScreen) ++adsRequested_;
+    if (name == bridge::message::kRateGame) rate();
+    if (name == bridge::message::kMoreGame) openIfWebUrl(stringMember(params, bridge::param::kIdMoreGame));
+    if (name == bridge::message::kSubmitHighScoreLeaderboard) showHighScores(params);
+    if (name == bridge::message::kRequestRateGame) askForRating();
 }
 
 void DesktopPlatformSide::openIfWebUrl(const std::string& url) {

@@ -1,5 +1,7 @@
 #include "platform/desktop/ThreadOpenedAudioBackend.h"
 
+#include <SDL.h>
+
 #include <system_error>
 
 namespace tessellon::desktop {
@@ -11,7 +13,11 @@ ThreadOpenedAudioBackend::ThreadOpenedAudioBackend(const Factory& open, Observer
 
 void ThreadOpenedAudioBackend::startOpening() {
     try {
-        thread_ = std::thread([this] { open(); });
+        thread_ = std::thread([this] {
+            open();
+            // SDL keeps data per thread (its error text); a thread SDL did not start must free it.
+            SDL_TLSCleanup();
+        });
     } catch (const std::system_error&) {
         open();  // no thread to be had: opened here, at once
     }

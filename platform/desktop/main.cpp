@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/RulesReport.h"
 #include "platform/desktop/DesktopGame.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/DesktopPlatformSide.h"
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
             return 0;
         case ParseStatus::ShowVersion:
             std::puts("tessellon " TESSELLON_VERSION);
+            return 0;
+        case ParseStatus::PrintRules:
+            std::fputs(tessellon::rulesReport().c_str(), stdout);
             return 0;
         case ParseStatus::UsageError:
             std::fprintf(stderr, "tessellon: %s\nTry 'tessellon --help'.\n", parsed.error.c_str());

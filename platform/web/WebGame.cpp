@@ -14,11 +14,10 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/core/Director.h"
-#include "engine/files/FileUtils.h"
 #include "platform/web/CanvasInput.h"
 #include "platform/web/CanvasView.h"
 #include "platform/web/DeferredAudioBackend.h"
-#include "platform/web/WebStorage.h"
+#include "platform/web/EffectHaptics.h"
 
 // clang-format off
 EM_JS(int, tessellon_canvas_backing_width, (), { return Module.canvas.width; });
@@ -33,6 +32,10 @@ EM_JS(void, tessellon_note_frame_time, (double ms), {
     Module.frameTimes.push({ms, copy: Module.frameCopy});
     Module.frameCopy = undefined;
 });
+// The page's haptics (shell/haptics.js) buzz where the browser can.
+EM_JS(void, tessellon_page_pulse, (int milliseconds), {
+    if (window.tessellonHaptics) window.tessellonHaptics.pulse(milliseconds);
+});
 EM_JS(void, tessellon_page_game_ended, (), {
     if (window.tessellon && window.tessellon.gameEnded) window.tessellon.gameEnded();
 });
@@ -46,7 +49,7 @@ namespace {
 /// this keeps plain pointers to it and to the sound back end, both of which outlive it.
 struct RunningGame {
     eng::RefPtr<CanvasView> view;
-    DeferredAudioBackend* audio = nullptr;  // owned by the audio engine
+    DeferredAudioBackend* audio = nullptr;  // owned by the audio engine, through the haptic back end
     std::unique_ptr<CanvasInput> input;
     eng::FramePacer pacer{eng::FramePacer::Clock::now()};
     bool background = false;
@@ -122,11 +125,11 @@ void wakeFrameLoop() {
 
 void startWebGame() {
     game = new RunningGame();  // lives as long as the page
-    eng::FileUtils::setWriteCompletedHook([](const std::filesystem::path&) { WebStorage::requestSync(); });
 
     auto audio = std::make_unique<DeferredAudioBackend>(&eng::makeWebAudioBackend);
     game->audio = audio.get();
-    eng::AudioEngine::shared().setBackend(std::move(audio));
+    eng::AudioEngine::shared().setBackend(
+        std::make_unique<HapticAudioBackend>(std::move(audio), &tessellon_page_pulse));
 
     eng::setViewFactory([](const std::string& name, eng::Rect, float) -> eng::RefPtr<eng::View> {
         game->view =
@@ -137,7 +140,6 @@ void startWebGame() {
 
     startupHook(nullptr);
     GameApplication* app = currentApplication();
-    app->initGLContextAttrs();
     app->applicationDidFinishLaunching();
     game->input = std::make_unique<CanvasInput>(eng::Director::shared().eventDispatcher());
     game->pacer.restart(eng::FramePacer::Clock::now());

@@ -2,82 +2,101 @@
 
 #include <emscripten.h>
 
+#include <filesystem>
 #include <utility>
 
-#include "engine/base/Log.h"
+#include "board/GameSession.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/SaveStatus.h"
+#include "scenes/PlayModes.h"
 
+// The page's storage layer is window.tessellon.storage (shell/storage.js). Without it (the
+// script failed to load) the game starts with an empty folder.
 // clang-format off
-EM_JS(void, tessellon_storage_mount, (), {
-    try {
-        FS.mkdir('/data');
-    } catch (e) {
-    }
-    try {
-        FS.mount(IDBFS, {}, '/data');
-        FS.syncfs(true, (error) => _tessellon_storage_loaded(error ? 0 : 1));
-    } catch (e) {
-        _tessellon_storage_loaded(0);
-    }
+EM_JS(void, tessellon_storage_load, (), {
+    const storage = window.tessellon && window.tessellon.storage;
+    if (storage) storage.load(Module);
+    else setTimeout(() => { _tessellon_storage_outcome(3); _tessellon_storage_loaded(); }, 0);
 });
 
-EM_JS(void, tessellon_storage_sync, (), {
-    try {
-        FS.syncfs(false, (error) => _tessellon_storage_synced(error ? 0 : 1));
-    } catch (e) {
-        setTimeout(() => _tessellon_storage_synced(0), 0);
-    }
+EM_JS(void, tessellon_storage_written, (const char* path, int savedGame), {
+    const storage = window.tessellon && window.tessellon.storage;
+    if (storage) storage.written(UTF8ToString(path), savedGame !== 0);
+});
+
+EM_JS(void, tessellon_storage_moved, (const char* from, const char* to), {
+    const storage = window.tessellon && window.tessellon.storage;
+    if (storage) storage.moved(UTF8ToString(from), UTF8ToString(to));
+});
+
+EM_JS(void, tessellon_storage_show_problem, (const char* text), {
+    const storage = window.tessellon && window.tessellon.storage;
+    if (storage) storage.showProblem(UTF8ToString(text));
 });
 // clang-format on
 
 namespace tessellon::web {
 
 namespace {
-struct SyncState {
-    std::function<void()> loaded;
-    bool syncing = false;
-    bool again = false;
-};
 
-SyncState& state() {
-    static SyncState s;
-    return s;
+std::function<void()>& whenLoaded() {
+    static std::function<void()> loaded;
+    return loaded;
 }
+
+// The page asks the browser to keep its storage for good once a game has been saved.
+bool isSavedGame(const std::filesystem::path& p) {
+    for (const GameMode mode : kGameModes)
+        if (p.filename() == playMode(mode).saveFile) return true;
+    return false;
+}
+
+eng::SaveProblem problemOf(int outcome) {
+    switch (outcome) {
+        case 0:
+            return eng::SaveProblem::None;
+        case 1:
+            return eng::SaveProblem::NoBrowserStorage;
+        case 2:
+            return eng::SaveProblem::BrowserStorageFull;
+        case 4:
+            return eng::SaveProblem::StoredFilesUnread;
+        default:
+            return eng::SaveProblem::BrowserStorageFailed;
+    }
+}
+
 }  // namespace
 
-void WebStorage::mountAndLoad(std::function<void()> loaded) {
-    state().loaded = std::move(loaded);
-    tessellon_storage_mount();
+void WebStorage::load(std::function<void()> loaded) {
+    whenLoaded() = std::move(loaded);
+    eng::SaveStatus::setListener([](eng::SaveProblem problem) {
+        tessellon_storage_show_problem(eng::SaveStatus::message(problem).c_str());
+    });
+    // The page writes the stored files into the folder itself: these see only the game's own.
+    eng::FileUtils::setWriteCompletedHook(
+        [](const std::filesystem::path& p) { tessellon_storage_written(p.c_str(), isSavedGame(p) ? 1 : 0); });
+    eng::FileUtils::setFileMovedHook([](const std::filesystem::path& from, const std::filesystem::path& to) {
+        tessellon_storage_moved(from.c_str(), to.c_str());
+    });
+    tessellon_storage_load();
 }
 
-void WebStorage::requestSync() {
-    SyncState& s = state();
-    if (s.syncing) {
-        s.again = true;
-        return;
-    }
-    s.syncing = true;
-    tessellon_storage_sync();
+void WebStorage::onLoaded() {
+    if (auto loaded = std::exchange(whenLoaded(), nullptr)) loaded();
 }
 
-void WebStorage::onLoaded(bool ok) {
-    if (!ok) eng::log::write(eng::log::Level::Error, "web", "no browser storage: files are not kept");
-    if (auto loaded = std::exchange(state().loaded, nullptr)) loaded();
-}
-
-void WebStorage::onSynced(bool ok) {
-    SyncState& s = state();
-    s.syncing = false;
-    if (!ok) eng::log::write(eng::log::Level::Warn, "web", "a copy to browser storage failed");
-    if (std::exchange(s.again, false)) requestSync();
+void WebStorage::onOutcome(int outcome) {
+    eng::SaveStatus::report(problemOf(outcome));
 }
 
 }  // namespace tessellon::web
 
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void tessellon_storage_loaded(int ok) {
-    tessellon::web::WebStorage::onLoaded(ok != 0);
+EMSCRIPTEN_KEEPALIVE void tessellon_storage_loaded() {
+    tessellon::web::WebStorage::onLoaded();
 }
-EMSCRIPTEN_KEEPALIVE void tessellon_storage_synced(int ok) {
-    tessellon::web::WebStorage::onSynced(ok != 0);
+EMSCRIPTEN_KEEPALIVE void tessellon_storage_outcome(int outcome) {
+    tessellon::web::WebStorage::onOutcome(outcome);
 }
 }

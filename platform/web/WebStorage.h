@@ -4,25 +4,26 @@
 
 namespace tessellon::web {
 
-/// The writable folder's persistence in the browser: the folder lives in the page's in-memory
-/// file system, mounted over IndexedDB (database "/data", store "FILE_DATA", keyed by full
-/// path). It is read once before the game starts and copied back after every completed write,
-/// one copy at a time: a write during a copy asks for one more copy after it, so the last
-/// state always reaches the database and no copy ever holds half a write.
+/// The writable folder's persistence in the browser. The folder lives in the page's in-memory
+/// file system; the page's storage layer (shell/storage.js) keeps each of its files in
+/// IndexedDB (database "/data", store "FILE_DATA", keyed by full path) and puts them into the
+/// folder before the game starts. From then on every completed write and every move of a file
+/// is handed to the page, which stores that file alone; the page's outcome comes back as the
+/// save status (eng::SaveStatus), whose problems the page shows in its notice.
 class WebStorage {
   public:
-    /// The folder the game writes to, inside the mount point.
+    /// The folder the game writes to.
     static constexpr const char* kWritableDir = "/data/tessellon";
 
-    /// Mounts the folder and loads it; `loaded` runs once, when the files are there (or when
-    /// the browser has no storage to give: the game then runs without keeping its files).
-    static void mountAndLoad(std::function<void()> loaded);
-    /// Copies the folder to the database now, or after the copy in progress.
-    static void requestSync();
+    /// Asks the page for the stored files; `loaded` runs once, when they are in the folder
+    /// (or when the page has none to give: the game then plays and the notice says why).
+    static void load(std::function<void()> loaded);
 
-    // Called from the page's script when the browser has finished.
-    static void onLoaded(bool ok);
-    static void onSynced(bool ok);
+    // Called from the page's script.
+    static void onLoaded();
+    /// `outcome`: 0 stored, 1 no storage in this browser, 2 storage full, 3 storage failed,
+    /// 4 the stored files could not be read.
+    static void onOutcome(int outcome);
 };
 
 }  // namespace tessellon::web

@@ -38,6 +38,6 @@ int main(int argc, char** argv) {
     };
     eng::picture_decode::preparePictures(loaded);
     eng::text_raster::prepareFonts(loaded);
-    WebStorage::mountAndLoad(loaded);
+    WebStorage::load(loaded);
     return 0;
 }

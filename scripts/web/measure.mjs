@@ -81,13 +81,26 @@ async function cpuPercent(browser, during) {
   return (100 * used) / ((Date.now() - began) / 1000);
 }
 
+// A returning player's storage: settings and a saved game of the usual sizes, read at every start.
+const returningPlayer = {
+  [h.FILES.settings]: h.plistOfIntegers({IS_FIRT_PLAY_GAME_NEW_WOO8: 6, IS_SAVE_GAME_PUZZLE: 1,
+                                         KEY_HEIGHT_SCORE_GAME_PUZZLE: 4321}),
+  [h.FILES.classic]: `<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n${
+    '\t<key>key_item_tilefield_new0</key>\n\t<integer>0</integer>\n'.repeat(100)}</dict>\n</plist>\n`,
+};
+
 // Cold and warm pass by the service worker (the browser's own cache, or none); `offline`
-// is the installed app: the files from the worker's cache with the network off.
-async function firstFrame(url, {warm = false, offline = false}) {
+// is the installed app: the files from the worker's cache with the network off. `stored`:
+// the returning player's files are in browser storage before the first run.
+async function firstFrame(url, {warm = false, offline = false, stored = false}) {
   const browser = await h.launchBrowser();
   try {
     const page = await browser.newPage();
     await page.setViewport(h.VIEW);
+    if (stored) {
+      await page.goto(url, {waitUntil: 'load'});
+      await h.storeFiles(page, returningPlayer);
+    }
     if (offline) {
       await page.goto(url, {waitUntil: 'load'});
       await page.waitForFunction(() => navigator.serviceWorker?.controller, {timeout: 20000});
@@ -270,6 +283,9 @@ async function main() {
     }
     const range = (v) => (v.length ? [...new Set([Math.min(...v), Math.max(...v)].map((x) => x.toFixed(0)))].join('–') : '');
     for (const p of pages) out.push(`| ${p.name} | ${range(p.cold)} | ${range(p.warm)} | ${range(p.offline)} |`);
+    const storedCold = median(await firstFrame(builds[0].server.url, {stored: true}));
+    const storedWarm = median(await firstFrame(builds[0].server.url, {warm: true, stored: true}));
+    out.push(`| the game, a returning player's files stored | ${storedCold.toFixed(0)} | ${storedWarm.toFixed(0)} | |`);
     out.push('');
     }
 

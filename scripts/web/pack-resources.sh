@@ -37,6 +37,7 @@ pack_png() {  # pack_png FILE (a copy of the desktop's picture, replaced in plac
   mv "$webp" "$png"
 }
 export -f pack_png
+# shellcheck disable=SC2016  # "$1" is the inner shell's, each file in turn
 find "$dst" -name '*.png' -print0 | xargs -0 -r -P "$(nproc)" -I{} bash -c 'pack_png "$1"' bash {}
 
 pack_jpeg() {  # pack_jpeg FILE: the smallest of the tries that keeps the likeness, else as it is
@@ -57,10 +58,12 @@ pack_jpeg() {  # pack_jpeg FILE: the smallest of the tries that keeps the likene
   rm -f "$jpg".*.jpg
 }
 export -f pack_jpeg
+# shellcheck disable=SC2016
 find "$dst" -name '*.jpg' -print0 | xargs -0 -r -I{} bash -c 'pack_jpeg "$1"' bash {}
 
 # Sounds as Opus in Ogg at 48 kbit/s (mono, as the effects are), under their own names: the
 # browser decodes them by their contents. Half the size of IMA ADPCM (34 against 63 KB gzip
 # for all of them), and no audible difference played one after the other.
+# shellcheck disable=SC2016
 find "$dst" -name '*.wav' -print0 |
   xargs -0 -r -P "$(nproc)" -I{} sh -c 'opusenc --quiet --bitrate 48 "$1" "$1.opus" && mv "$1.opus" "$1"' sh {}

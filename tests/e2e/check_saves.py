@@ -241,7 +241,8 @@ def check_after_resume(checker, args):
     if hashes and temporaries(args.data, name):
         checker.fail("the resumed game saved %s but left %s" % (name, temporaries(args.data, name)))
     for other, other_hashes in saves.items():
-        if other != name and (other_hashes or found.get(other, (None,))[0] != checker.state["files"].get(other)):
+        unchanged = found.get(other, (None,))[0] == checker.state["files"].get(other)
+        if other != name and (other_hashes or not unchanged):
             checker.fail("%s changed while the other mode was played" % other)
     if SETTINGS in found and found[SETTINGS][1] is not None:
         check_settings(checker, found[SETTINGS][1])

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the end-to-end tests: they run the real game in a private X server and drive it
 # with xdotool. Source this file from a test script; the game's path is the script's first
 # argument. Every helper reports failures on stderr; `fail` ends the test.
@@ -331,6 +332,7 @@ press_key() {
 wait_game_exit() {
     wait_until "${1:-5}" "the game to quit" eval '! game_running'
     wait "$GAME_PID"
+    # shellcheck disable=SC2034  # read by the test scripts that source this file
     GAME_STATUS=$?
     GAME_PID=""
 }

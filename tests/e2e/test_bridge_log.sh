@@ -4,6 +4,7 @@
 # button asking for the more-games page. The dialog and browser programs are recording stubs.
 #   bash test_bridge_log.sh PATH-TO-TESSELLON
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck disable=SC2034  # lib.sh starts it
 GAME_BINARY="${1:?usage: test_bridge_log.sh PATH-TO-TESSELLON}"
 
 MENU_RATE=(194 165)

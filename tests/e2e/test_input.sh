@@ -3,6 +3,7 @@
 # the classic start button leaves the menu.
 #   bash test_input.sh PATH-TO-TESSELLON
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck disable=SC2034  # lib.sh starts it
 GAME_BINARY="${1:?usage: test_input.sh PATH-TO-TESSELLON}"
 
 start_xvfb

@@ -10,9 +10,22 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 GAME_BINARY="${1:?usage: test_play_through.sh PATH-TO-TESSELLON}"
 PLAN="$(dirname "${BASH_SOURCE[0]}")/plan_move.py"
 
-# Screen points (design units) of the buttons.
-MENU_CLASSIC=(240 430)
-MENU_SURVIVAL=(240 310)
+# plan_move.py with the game's own tables (the shapes, the board, the tray and the lift).
+plan() {
+    local rules="$E2E_TEMP/rules.json"
+    [ -s "$rules" ] || "$GAME_BINARY" --print-rules >"$rules" || fail "tessellon --print-rules failed"
+    python3 "$PLAN" --rules "$rules" "$@"
+}
+
+# Clicks the menu's start button of a mode, where the game's table of modes puts it.
+click_mode() {
+    local point
+    point="$(plan button "$1")" || fail "no menu button for the mode $1"
+    # shellcheck disable=SC2086  # two numbers
+    click_design $point
+}
+
+# Screen points (design units) of the other buttons.
 PAUSE_BUTTON=(426 754)
 PAUSE_RESUME=(240 465)
 PAUSE_HOME=(150 270)
@@ -58,7 +71,7 @@ PYTHON
 drag_planned() {
     local hold="$1" path
     shift
-    path="$(python3 "$PLAN" "$@")" || fail "no drag planned by: plan_move.py $*"
+    path="$(plan "$@")" || fail "no drag planned by: plan_move.py $*"
     # shellcheck disable=SC2086  # the path is numbers only
     drag_pixels "$hold" $path
 }
@@ -71,7 +84,7 @@ play_move() {
     stamp="$(file_stamp "$file")"
     drag_planned 0 plan "$file" --expect "$E2E_TEMP/expect.json"
     wait_rewritten "$file" "$stamp"
-    python3 "$PLAN" check "$file" "$E2E_TEMP/expect.json" "${check[@]}" || fail "$name: the saved game is not what the move makes"
+    plan check "$file" "$E2E_TEMP/expect.json" "${check[@]}" || fail "$name: the saved game is not what the move makes"
     sleep "$TRAY"
     shot "$name"
 }
@@ -101,7 +114,7 @@ first_start_through_tutorial() {
     local menu="$LAST_SHOT"
     is_not_uniform "$menu" || fail "the menu is one flat colour"
 
-    click_design "${MENU_CLASSIC[@]}"
+    click_mode classic
     wait_until 5 "the play counter at 1" setting_is COUNT_PLAY_GAME_NEW 1
     sleep "$FADE"
     local step
@@ -119,7 +132,7 @@ first_start_through_tutorial() {
     expect_setting IS_FIRT_PLAY_GAME_NEW_WOO8 6 "after the tutorial"
     expect_setting IS_SAVE_GAME_PUZZLE 1 "a new classic game"
     expect_setting COUNT_PLAY_GAME_NEW 1 "after one start"
-    python3 "$PLAN" new-game "$CLASSIC" || fail "the first classic game is not a fresh deal"
+    plan new-game "$CLASSIC" || fail "the first classic game is not a fresh deal"
     [ -e "$SURVIVAL" ] && fail "a survival game was saved without being played"
     sleep "$FADE"
     shot classic-new
@@ -156,13 +169,13 @@ pause_resume_home() {
 
 # A board one brick short of a full row and column, prepared while the menu shows, is resumed.
 rigged_line_clear() {
-    python3 "$PLAN" rig "$CLASSIC" "$DATA/rigged.tmp" || fail "cannot rig the saved game"
+    plan rig "$CLASSIC" "$DATA/rigged.tmp" || fail "cannot rig the saved game"
     cp "$DATA/rigged.tmp" "$E2E_TEMP/rigged.plist"
     mv "$DATA/rigged.tmp" "$CLASSIC"
     local stamp score
     stamp="$(file_stamp "$CLASSIC")"
     score="$(saved_score "$CLASSIC")"
-    click_design "${MENU_CLASSIC[@]}"
+    click_mode classic
     wait_rewritten "$CLASSIC" "$stamp"
     plists_equal "$CLASSIC" "$E2E_TEMP/rigged.plist" || fail "the prepared game was not resumed as it was"
     expect_setting COUNT_PLAY_GAME_NEW 2 "after two starts"
@@ -178,11 +191,11 @@ rigged_line_clear() {
 }
 
 survival_until_bomb() {
-    click_design "${MENU_SURVIVAL[@]}"
+    click_mode survival
     wait_until 5 "the survival game" test -e "$SURVIVAL"
     expect_setting IS_SAVE_GAME_SURVIVAL 1 "a new survival game"
     expect_setting COUNT_PLAY_GAME_NEW 3 "after three starts"
-    python3 "$PLAN" new-game "$SURVIVAL" || fail "the first survival game is not a fresh deal"
+    plan new-game "$SURVIVAL" || fail "the first survival game is not a fresh deal"
     sleep "$FADE"
     shot survival-new
     local move
@@ -217,7 +230,7 @@ restart_and_resume() {
     shot menu-restarted
     local stamp
     stamp="$(file_stamp "$CLASSIC")"
-    click_design "${MENU_CLASSIC[@]}"
+    click_mode classic
     wait_rewritten "$CLASSIC" "$stamp"
     plists_equal "$CLASSIC" "$E2E_TEMP/before/game_data_new.plist" || fail "the classic game did not resume as saved"
     expect_setting COUNT_PLAY_GAME_NEW 4 "after four starts"
@@ -240,7 +253,7 @@ restart_and_resume() {
     shot menu-rating-asked
 
     stamp="$(file_stamp "$SURVIVAL")"
-    click_design "${MENU_SURVIVAL[@]}"
+    click_mode survival
     wait_rewritten "$SURVIVAL" "$stamp"
     plists_equal "$SURVIVAL" "$E2E_TEMP/before/game_data_survival.plist" || fail "the survival game did not resume as saved"
     has_bomb "$SURVIVAL" || fail "the resumed survival game lost its bomb"

@@ -3,6 +3,7 @@
 # are drawn afresh even on the idle menu, where nothing else would trigger a frame.
 #   bash test_window.sh PATH-TO-TESSELLON
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck disable=SC2034  # lib.sh starts it
 GAME_BINARY="${1:?usage: test_window.sh PATH-TO-TESSELLON}"
 
 start_xvfb

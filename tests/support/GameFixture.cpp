@@ -7,6 +7,8 @@
 
 #include "app/HeadlessRun.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/FileWriteQueue.h"
+#include "engine/files/SaveStatus.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/settings/Settings.h"
 #include "services/MessageBridge.h"
@@ -35,6 +37,8 @@ void GameFixture::TearDown() {
     tessellon::headless::end();
     eng::Director::shared().setView(nullptr);
     eng::FileUtils::setSimulateWriteFailure(false);
+    eng::FileWriteQueue::discardHeld();
+    eng::SaveStatus::reset();
     eng::FileUtils::setWritableDir({});
     eng::Settings::shared().reload();
 }
@@ -49,7 +53,8 @@ void GameFixture::launch() {
 
 void GameFixture::restart() {
     tessellon::headless::end();
-    eng::Settings::shared().reload();  // the new process reads the settings from disk
+    eng::FileWriteQueue::discardHeld();  // writes held after a failure end with the process
+    eng::Settings::shared().reload();    // the new process reads the settings from disk
     eng::AudioEngine::shared().setEffectsVolume(1.0f);
     launch();
 }

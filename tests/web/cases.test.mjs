@@ -119,17 +119,19 @@ test('the remote switches from a loopback server: the update screen, and its lin
   }
 });
 
-test('a damaged saved game in browser storage gives a new game', async () => {
+test('a damaged saved game in browser storage gives a new game, and is kept aside there too', async () => {
   const page = await h.openGame(session.browser, session.url);
+  const damaged = '<?xml version="1.0"?><plist version="1.0"><dict><key>KEY_SAVE_SCORE_GAME_NEW</key><int';
   await startFrom(page, {
     [h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6, IS_SAVE_GAME_PUZZLE: 1}),
-    [h.FILES.classic]: '<?xml version="1.0"?><plist version="1.0"><dict><key>KEY_SAVE_SCORE_GAME_NEW</key><int',
+    [h.FILES.classic]: damaged,
   });
   await h.clickDesign(page, ...MENU_CLASSIC);
   await h.sleep(800);
   const fresh = await h.readFile(page, h.FILES.classic);
   execFileSync('python3', [h.planner, 'new-game', h.toTempFile(fresh)], {stdio: 'pipe'});
   await h.waitForStored(page, h.FILES.classic, fresh);
+  await h.waitForStored(page, `${h.FILES.classic}.rejected`, damaged);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -180,12 +182,13 @@ test('a high-density screen is drawn at its pixel ratio, and a resize draws agai
   });
   assert.deepEqual(await size(), {cssWidth: 360, cssHeight: 600, left: 70, width: 720, height: 1200});
 
-  // Nothing moves on the menu: only the resize can make the game draw.
-  await page.setViewport({width: 900, height: 450, deviceScaleFactor: 2});
+  // Nothing moves on the menu: only the resize can make the game draw. (A wide window, but
+  // taller than a phone held sideways, which would show the rotate hint instead.)
+  await page.setViewport({width: 960, height: 540, deviceScaleFactor: 2});
   await h.sleep(200);
-  assert.deepEqual(await size(), {cssWidth: 270, cssHeight: 450, left: 315, width: 540, height: 900});
+  assert.deepEqual(await size(), {cssWidth: 324, cssHeight: 540, left: 318, width: 648, height: 1080});
   const file = `${h.artifacts}/case-resized.png`;
-  await page.screenshot({path: file, clip: {x: 315, y: 0, width: 270, height: 450}, captureBeyondViewport: false});
+  await page.screenshot({path: file, clip: {x: 318, y: 0, width: 324, height: 540}, captureBeyondViewport: false});
   assert.equal(h.isUniform(file), false, 'the resized canvas is drawn');
   await page.close();
 });

@@ -104,6 +104,16 @@ test('the page is installable, and after the first visit it starts, resumes and 
   const manifest = await cdp.send('Page.getAppManifest');
   assert.deepEqual(manifest.errors, [], 'the manifest reads cleanly');
   assert.equal(JSON.parse(manifest.data).name, 'Tessellon');
+  // Beside each icon a maskable one, for launchers that cut icons to their own shape: the
+  // background reaches every corner, in the night blue.
+  const icons = JSON.parse(manifest.data).icons;
+  assert.deepEqual(icons.map((icon) => `${icon.sizes} ${icon.purpose}`),
+                   ['192x192 any', '512x512 any', '192x192 maskable', '512x512 maskable']);
+  for (const icon of icons.filter((i) => i.purpose === 'maskable')) {
+    const corner = execFileSync('convert', [path.join(h.dist, icon.src), '-format', '%[hex:p{0,0}]', 'info:'],
+                                {encoding: 'utf8'});
+    assert.match(corner, /^0D1B2E(FF)?$/, `${icon.src} is night blue to its corners`);
+  }
   assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, [], 'installable');
   await h.startFrom(page, {[h.FILES.settings]: h.plistOfIntegers({IS_FIRT_PLAY_GAME_NEW_WOO8: 6})});
   await h.clickDesign(page, ...MENU_CLASSIC);

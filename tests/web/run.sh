@@ -9,4 +9,4 @@ if [ ! -f "$dist/index.html" ]; then
   exit 77
 fi
 [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund
-exec node --test --test-concurrency=1 walk.test.mjs cases.test.mjs offline.test.mjs
+exec node --test --test-concurrency=1 walk.test.mjs cases.test.mjs offline.test.mjs phone.test.mjs tabs.test.mjs storage.test.mjs

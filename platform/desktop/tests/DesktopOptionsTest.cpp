@@ -123,6 +123,8 @@ TEST(DesktopOptions, HelpAndVersionEndTheReading) {
         {{"--version"}, ParseStatus::ShowVersion},
         {{"--frames=3", "--help", "--bogus"}, ParseStatus::ShowHelp},
         {{"--version", "--help"}, ParseStatus::ShowVersion},
+        {{"--print-rules"}, ParseStatus::PrintRules},
+        {{"--print-rules", "--bogus"}, ParseStatus::PrintRules},
         {{"--bogus", "--help"}, ParseStatus::UsageError},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).status, c.status) << c.args.front();

@@ -1,13 +1,13 @@
-// The platform side of the game in a web page: it fits the canvas to the window, forwards
-// mouse, touch, keys and visibility to the game, and answers the game's bridge messages with
-// HTML dialogs and new tabs. Every text from outside (the query, the game's messages) is
-// checked here and only ever shown as text.
+// The platform side of the game in a web page: it fits the canvas to the page's safe area,
+// forwards mouse, touch, keys and visibility (a hidden or covered game pauses) to the game,
+// and answers the game's bridge messages with HTML dialogs and new tabs. Every text from
+// outside (the query, the game's messages) is checked here and only ever shown as text.
 'use strict';
 
 (function () {
   const kDesignWidth = 480;
   const kDesignHeight = 800;
-  const kMaxPixelRatio = 2;
+  const kMaxPixelRatio = 3;
   const kMaxUrlLength = 2048;
   const kThanksText = 'Thank you! Rating opens once a store page is set.';
 
@@ -194,8 +194,19 @@
   let started = false;
   let ended = false;
 
+  // The room the design area may fill: the page inside its safe areas (the stage's padding
+  // holds env(safe-area-inset-*)), so nothing playable sits under a notch or a home bar.
+  function roomForGame() {
+    const stage = document.getElementById('stage');
+    const style = window.getComputedStyle(stage);
+    const width = stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const height = stage.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+    return {width: Math.max(1, width), height: Math.max(1, height)};
+  }
+
   function fitCanvas() {
-    const scale = Math.min(window.innerWidth / kDesignWidth, window.innerHeight / kDesignHeight);
+    const room = roomForGame();
+    const scale = Math.min(room.width / kDesignWidth, room.height / kDesignHeight);
     const cssWidth = kDesignWidth * scale;
     const cssHeight = kDesignHeight * scale;
     canvas.style.width = cssWidth + 'px';
@@ -230,8 +241,26 @@
   let mouseDown = false;
   let gestureSeen = false;
 
+  // The game runs while the page is seen and nothing covers the game (the rotate hint does):
+  // covered, it pauses as on a hidden page.
+  const covers = new Set();
+  function gameInView() {
+    return !document.hidden && covers.size === 0;
+  }
+  function showGameState() {
+    if (!started || ended) return;
+    if (!gameInView()) mouseDown = false;
+    window.Module._tessellon_web_visibility(gameInView() ? 1 : 0);
+  }
+  function setGameCovered(name, covered) {
+    if (covered) covers.add(name);
+    else covers.delete(name);
+    showGameState();
+  }
+
+  // Not while another tab plays (tabs.js sets playsElsewhere and shows its panel).
   function gameAcceptsInput() {
-    return started && !ended && !dialog.open;
+    return started && !ended && !dialog.open && gameInView() && !tessellon.playsElsewhere;
   }
 
   function userGesture() {
@@ -313,11 +342,7 @@
     history.pushState({tessellon: true}, '');
   });
 
-  document.addEventListener('visibilitychange', () => {
-    if (!started || ended) return;
-    if (document.hidden) mouseDown = false;
-    window.Module._tessellon_web_visibility(document.hidden ? 0 : 1);
-  });
+  document.addEventListener('visibilitychange', showGameState);
 
   // --- The game's life -------------------------------------------------------------------
 
@@ -326,7 +351,7 @@
     document.getElementById('loading').hidden = true;
     if (!history.state || !history.state.tessellon) history.pushState({tessellon: true}, '');
     fitCanvas();
-    if (document.hidden) window.Module._tessellon_web_visibility(0);
+    if (!gameInView()) showGameState();
   }
 
   function gameEnded() {
@@ -347,7 +372,9 @@
   const tessellon = {
     bridgeLog: [],
     adsRequested: 0,
+    playsElsewhere: false,
     receiveCppMessage,
+    setGameCovered,
     gameStarted,
     gameEnded,
   };

@@ -65,8 +65,10 @@ export async function launchBrowser({extraArgs = []} = {}) {
 }
 
 // A page of the game: collects page errors so that a test can assert there were none.
-export async function openGame(browser, url, {touch = false} = {}) {
+// `prepare(page)` runs before the page loads (scripts for every new document, CDP settings).
+export async function openGame(browser, url, {touch = false, prepare = null} = {}) {
   const page = await browser.newPage();
+  if (prepare) await prepare(page);
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   page.on('console', (message) => {
@@ -312,18 +314,78 @@ export function plistOfIntegers(entries) {
     '</dict>\n</plist>\n';
 }
 
-// Puts files into the page's writable folder and its browser storage, then reloads the page so
-// that the game starts from them, as it would after an earlier visit.
-export async function startFrom(page, files) {
+// Puts files into browser storage as the page keeps them (database "/data" at version 21,
+// store "FILE_DATA" with a "timestamp" index, keyed by full path, the folder's own entry and
+// {timestamp, mode, contents} for each file), beside what is stored already. Works on any page
+// of the game's origin, with or without the game in it.
+export async function storeFiles(page, files) {
   await page.evaluate((folder, given) => new Promise((resolve, reject) => {
-    try {
-      window.Module.FS.mkdir(folder);
-    } catch (e) {
-      // there already
-    }
-    for (const [name, text] of Object.entries(given)) window.Module.FS.writeFile(name, text);
-    window.Module.FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+    const open = indexedDB.open('/data', 21);
+    open.onupgradeneeded = () => {
+      const db = open.result;
+      const store = db.objectStoreNames.contains('FILE_DATA') ? open.transaction.objectStore('FILE_DATA')
+                                                               : db.createObjectStore('FILE_DATA');
+      if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+    };
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const transaction = db.transaction('FILE_DATA', 'readwrite');
+      const store = transaction.objectStore('FILE_DATA');
+      const now = new Date();
+      store.put({timestamp: now, mode: 0o40777}, folder);
+      for (const [name, text] of Object.entries(given)) {
+        store.put({timestamp: now, mode: 0o100644, contents: new Int8Array(new TextEncoder().encode(text).buffer)}, name);
+      }
+      transaction.oncomplete = () => {
+        db.close();
+        resolve();
+      };
+      transaction.onabort = () => reject(transaction.error);
+    };
   }), DATA, files);
+}
+
+// Every stored entry of the writable folder: {path: {fields, mode, timestamp (ms), text}}.
+export async function storedEntries(page) {
+  return page.evaluate((folder) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const out = {};
+      if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(out);
+      const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+      cursor.onsuccess = () => {
+        const c = cursor.result;
+        if (!c) {
+          db.close();
+          return resolve(out);
+        }
+        if (String(c.key).startsWith(folder)) {
+          const v = c.value;
+          out[c.key] = {fields: Object.keys(v).sort().join(' '), mode: v.mode,
+                        date: v.timestamp instanceof Date, bytes: Object.prototype.toString.call(v.contents),
+                        text: v.contents ? new TextDecoder().decode(v.contents) : null};
+        }
+        c.continue();
+      };
+    };
+  }), DATA);
+}
+
+// A page of the game's origin without the game (the server's "not found" page): it reads and
+// seeds browser storage without being a tab that plays.
+export async function originPage(browser, url) {
+  const page = await browser.newPage();
+  await page.goto(`${url}no-game-here`);
+  return page;
+}
+
+// Puts files into browser storage, then reloads the page so that the game starts from them, as
+// it would after an earlier visit.
+export async function startFrom(page, files) {
+  await storeFiles(page, files);
   await page.reload({waitUntil: 'load'});
   await waitForGame(page);
   await sleep(800);

@@ -11,6 +11,7 @@
 #include "board/ManagerGame.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "scenes/PlayModes.h"
 #include "services/GameKeys.h"
 #include "services/MessageBridge.h"
 #include "support/GameFixture.h"
@@ -96,21 +97,19 @@ TEST_F(MenuSceneTest, SixButtonsSitWhereTheLayoutPutsThemAndEachTapDoesItsOwnThi
 }
 
 TEST_F(MenuSceneTest, StartButtonsRecordTheChosenModeCountTheStartAndLeaveTheMenu) {
-    struct Case {
-        eng::Vec2 button;
-        bool classic;
-    };
-    for (const Case& c : {Case{{240, 430}, true}, Case{{240, 310}, false}}) {
-        SCOPED_TRACE(c.classic ? "classic" : "survival");
+    for (GameMode mode : kGameModes) {
+        SCOPED_TRACE(modeKeys(mode).name);
         restart();
         const int countBefore = setting(keys::kPlayCount);
         const eng::RefPtr<MenuScene> started(menu());
 
-        tap(c.button);
+        tap(playMode(mode).menuButton.position);
 
         EXPECT_TRUE(started->getIsStartingGame());
-        EXPECT_EQ(ManagerGame::IsPuzzleGame, c.classic);
-        EXPECT_EQ(ManagerGame::IsSurvivalGame, !c.classic);
+        for (GameMode other : kGameModes)
+            EXPECT_EQ(GameSession::current().flags(other).isChosen, other == mode) << modeKeys(other).name;
+        EXPECT_EQ(ManagerGame::IsPuzzleGame, mode == GameMode::Classic);
+        EXPECT_EQ(ManagerGame::IsSurvivalGame, mode == GameMode::Survival);
         EXPECT_EQ(setting(keys::kPlayCount), countBefore + 1);
         EXPECT_EQ(menu(), nullptr) << "the fade has begun";
         advance(0.6);

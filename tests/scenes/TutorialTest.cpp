@@ -21,6 +21,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "scenes/GameScene.h"
+#include "scenes/PlayModes.h"
 #include "scenes/SurvivalScene.h"
 #include "services/GameKeys.h"
 #include "support/PlayFixture.h"
@@ -33,8 +34,6 @@ namespace {
 using tessellon_test::BoardPicture;
 using Strings = std::vector<std::string>;
 
-const eng::Vec2 kClassicButton{240, 430};
-const eng::Vec2 kSurvivalButton{240, 310};
 // The centre of the tutorial's middle tray rectangle (170, 67, 140, 140).
 const eng::Vec2 kMiddleTray{240, 137};
 // What the darkening leaves open in every step: the middle tray slot.
@@ -134,9 +133,7 @@ class TutorialTest : public tessellon_test::PlayFixture {
     }
 
     TutorialScene* tutorial() const { return layerAs<TutorialScene>(); }
-    static eng::Vec2 startButton(GameMode mode) {
-        return mode == GameMode::Classic ? kClassicButton : kSurvivalButton;
-    }
+    static eng::Vec2 startButton(GameMode mode) { return playMode(mode).menuButton.position; }
     void startFromMenu(GameMode mode) {
         tap(startButton(mode));
         advance(0.6);
@@ -192,24 +189,25 @@ class TutorialTest : public tessellon_test::PlayFixture {
 };
 
 TEST_F(TutorialTest, FirstStartOfEitherModeRunsTheTutorialWithTheModeRecorded) {
-    for (GameMode mode : {GameMode::Classic, GameMode::Survival}) {
-        SCOPED_TRACE(mode == GameMode::Classic ? "classic" : "survival");
+    for (GameMode mode : kGameModes) {
+        SCOPED_TRACE(modeKeys(mode).name);
         restart();
         startFromMenu(mode);
         ASSERT_NE(tutorial(), nullptr);
         EXPECT_EQ(tutorial()->getTutorialStep(), 1);
         EXPECT_EQ(ManagerGame::IsPuzzleGame, mode == GameMode::Classic);
         EXPECT_EQ(ManagerGame::IsSurvivalGame, mode == GameMode::Survival);
-        EXPECT_FALSE(GameScene::isGamePlaying);
-        EXPECT_FALSE(SurvivalScene::isGamePlaying);
-        EXPECT_EQ(setting(keys::kSavedClassic), 0);
-        EXPECT_EQ(setting(keys::kSavedSurvival), 0);
+        EXPECT_EQ(GameSession::current().playedModes(), std::vector<GameMode>{mode});
+        for (GameMode other : kGameModes) {
+            EXPECT_FALSE(GameSession::current().flags(other).isGamePlaying);
+            EXPECT_EQ(setting(playMode(other).savedFlagKey), 0);
+        }
     }
 }
 
 TEST_F(TutorialTest, FinishingStepThreeMarksItDoneAndStartsTheChosenModeEveryTimeAfter) {
-    for (GameMode mode : {GameMode::Classic, GameMode::Survival}) {
-        SCOPED_TRACE(mode == GameMode::Classic ? "classic" : "survival");
+    for (GameMode mode : kGameModes) {
+        SCOPED_TRACE(modeKeys(mode).name);
         setSetting(keys::kTutorialDone, 0);
         restart();
         startFromMenu(mode);
@@ -227,18 +225,14 @@ TEST_F(TutorialTest, FinishingStepThreeMarksItDoneAndStartsTheChosenModeEveryTim
         EXPECT_TRUE(eng::Director::shared().isInTransition()) << "a fade of 0.5 s";
         advance(0.2);
         EXPECT_FALSE(eng::Director::shared().isInTransition());
-        if (mode == GameMode::Classic)
-            EXPECT_NE(layerAs<GameScene>(), nullptr);
-        else
-            EXPECT_NE(layerAs<SurvivalScene>(), nullptr);
+        EXPECT_NE(runningLayer(), nullptr);
+        EXPECT_EQ(runningLayer(), playMode(mode).peekInstance());
 
         restart();  // a later run of the app: the same button goes straight to the mode
         startFromMenu(mode);
         EXPECT_EQ(tutorial(), nullptr);
-        if (mode == GameMode::Classic)
-            EXPECT_NE(layerAs<GameScene>(), nullptr);
-        else
-            EXPECT_NE(layerAs<SurvivalScene>(), nullptr);
+        EXPECT_NE(runningLayer(), nullptr);
+        EXPECT_EQ(runningLayer(), playMode(mode).peekInstance());
     }
 }
 
@@ -392,10 +386,11 @@ TEST_F(TutorialTest, EachDropClearsExactlyItsLinesAndTheNextStepFollowsAQuarterS
 }
 
 TEST_F(TutorialTest, ScoreStaysZeroAndTheBestIsTheClassicHighScoreInEitherMode) {
-    for (GameMode mode : {GameMode::Classic, GameMode::Survival}) {
-        SCOPED_TRACE(mode == GameMode::Classic ? "classic" : "survival");
+    for (GameMode mode : kGameModes) {
+        SCOPED_TRACE(modeKeys(mode).name);
         setSetting(keys::kHighScoreClassic, 10);  // low enough for the first step to pass it
-        setSetting(keys::kHighScoreSurvival, 777);
+        for (GameMode other : kGameModes)
+            if (other != GameMode::Classic) setSetting(playMode(other).highScoreKey, 777);
         restart();
         startFromMenu(mode);
         EXPECT_EQ(tutorial()->getHighScoreLabel()->getString(), "10");

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/files/FileUtils.h"
 #include "engine/files/FileWriteQueue.h"
+#include "engine/files/SaveStatus.h"
 #include "engine/plist/DictionaryFile.h"
 #include "support/TempDir.h"
 
@@ -20,6 +22,7 @@ using eng_test::TempDir;
 class FileWriteQueueTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        FileWriteQueue::finish();  // a failure an earlier test left is not this test's
         FileUtils::setWriteCompletedHook([this](const fs::path& p) {
             std::lock_guard lock(mutex_);
             completed_.push_back(p.filename().string());
@@ -27,6 +30,8 @@ class FileWriteQueueTest : public ::testing::Test {
     }
     void TearDown() override {
         FileWriteQueue::finish();
+        FileWriteQueue::discardHeld();
+        eng::SaveStatus::reset();
         FileUtils::setWriteCompletedHook(nullptr);
     }
 
@@ -70,7 +75,9 @@ TEST_F(FileWriteQueueTest, AFailedWriteKeepsTheOldFileAndIsReportedOnce) {
 
     EXPECT_FALSE(FileWriteQueue::finish());
     EXPECT_TRUE(FileWriteQueue::finish()) << "reported once";
-    EXPECT_EQ(read("game.plist"), "old");
+    std::ifstream onDisk(dir.path() / "game.plist");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(onDisk), {}), "old");
+    EXPECT_EQ(read("game.plist"), "new") << "the game reads what it wrote, held until a retry";
     EXPECT_EQ(completed(), std::vector<std::string>{"game.plist"});
 }
 

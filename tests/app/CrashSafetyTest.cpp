@@ -110,8 +110,17 @@ class CrashSafetyTest : public tessellon_test::PlayFixture {
         int slot, column, row;
     };
 
+    // What is on disk, not the bytes a held write would read as.
     std::optional<std::string> fileBytes(const char* name) const {
-        return eng::FileUtils::readFile(dataDir() / name, kMaxFileBytes);
+        eng::FileWriteQueue::waitUntilWritten(dataDir() / name);
+        const int fd = ::open((dataDir() / name).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::nullopt;
+        std::string bytes;
+        char chunk[4096];
+        for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0 && bytes.size() < kMaxFileBytes;)
+            bytes.append(chunk, static_cast<std::size_t>(got));
+        ::close(fd);
+        return bytes;
     }
 
     std::vector<std::string> temporaries() const {
@@ -230,6 +239,10 @@ TEST_F(CrashSafetyTest, WhileWritesFailMovesPlayAndEveryFileStaysAsItWas) {
         eng::FileUtils::setSimulateWriteFailure(false);
         ASSERT_NO_FATAL_FAILURE(playMove());
         expectFileHoldsTheScene(m.mode);
+        // The next save made good the held ones too: the settings' failed flush is on disk.
+        eng::FileWriteQueue::waitUntilIdle();
+        EXPECT_EQ(eng::DictionaryFile::read(dataDir() / "settings.plist").at(keys::kPlayCount).toInt(),
+                  setting(keys::kPlayCount));
         EXPECT_TRUE(temporaries().empty());
     }
 }

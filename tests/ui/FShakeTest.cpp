@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "engine/app/View.h"
 #include "engine/core/Director.h"
+#include "engine/random/Random.h"
 #include "ui/FShake.h"
 
 namespace tessellon {
@@ -81,7 +81,7 @@ TEST_F(FShakeTest, OffsetsStayWithinTheStrengthOnEachAxisAndTheNodeEndsAtRest) {
     struct Case {
         float x, y;
     };
-    std::srand(7);
+    eng::Random::seed(7);
     for (const Case& c : {Case{2.25f, 2.25f}, Case{6.0f, 0.5f}, Case{0.0f, 3.0f}}) {
         SCOPED_TRACE(testing::Message() << c.x << " x " << c.y);
         const eng::Vec2 rest{240, 400};
@@ -124,10 +124,10 @@ TEST_F(FShakeTest, MovementGivenByAnotherActionSurvivesTheShake) {
 
 TEST_F(FShakeTest, EachStepDrawsTheXOffsetThenTheYOffset) {
     const eng::Vec2 rest{50, 60};
-    std::srand(31);
+    eng::Random::seed(31);
     const float x1 = fgRangeRand(-2.0f, 2.0f), y1 = fgRangeRand(-5.0f, 5.0f);
     const float x2 = fgRangeRand(-2.0f, 2.0f), y2 = fgRangeRand(-5.0f, 5.0f);
-    std::srand(31);
+    eng::Random::seed(31);
     const auto seen = positionsUnder(FShake::actionWithDuration(0.5f, 2.0f, 5.0f), rest, 2);
     EXPECT_EQ(seen[0], rest + eng::Vec2(x1, y1));
     EXPECT_NEAR(seen[1].x, rest.x + x2, kRounding);
@@ -137,7 +137,7 @@ TEST_F(FShakeTest, EachStepDrawsTheXOffsetThenTheYOffset) {
 TEST_F(FShakeTest, OneStrengthMeansTheSameOnBothAxesAndACloneShakesAlike) {
     const eng::Vec2 rest{50, 60};
     auto shakeFrom = [&](unsigned seed, eng::RefPtr<eng::Action> shake) {
-        std::srand(seed);
+        eng::Random::seed(seed);
         return positionsUnder(std::move(shake), rest, 35);
     };
     EXPECT_EQ(shakeFrom(2024, FShake::actionWithDuration(0.5f, 2.25f)),
@@ -147,7 +147,7 @@ TEST_F(FShakeTest, OneStrengthMeansTheSameOnBothAxesAndACloneShakesAlike) {
 }
 
 TEST_F(FShakeTest, RangeRandomCoversLowToHigh) {
-    std::srand(99);
+    eng::Random::seed(99);
     float lowest = 10, highest = -10;
     for (int i = 0; i < 5000; ++i) {
         const float v = fgRangeRand(-2.25f, 2.25f);

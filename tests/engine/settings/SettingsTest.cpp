@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/FileWriteQueue.h"
+#include "engine/files/SaveStatus.h"
 #include "engine/plist/DictionaryFile.h"
 #include "engine/settings/Settings.h"
 #include "support/TempDir.h"
@@ -30,6 +31,8 @@ class SettingsTest : public ::testing::Test {
     }
     void TearDown() override {
         FileUtils::setSimulateWriteFailure(false);
+        eng::FileWriteQueue::discardHeld();
+        eng::SaveStatus::reset();
         FileUtils::setWritableDir({});
         settings().reload();
     }
@@ -117,21 +120,47 @@ TEST_F(SettingsTest, AGoodOrMissingFileIsNeverKeptAside) {
     EXPECT_FALSE(fs::exists(dir.path() / "settings.plist.unreadable"));
 }
 
-TEST_F(SettingsTest, OnlyIntegerValuesCount) {
-    writeRaw(R"(<plist version="1.0"><dict>
+// A value of another type than the game writes (or an integer beyond int) is a damaged file:
+// kept aside before the rewrite, like an unreadable one, while the keys that did read stay.
+TEST_F(SettingsTest, AValueOfTheWrongTypeKeepsTheFileAsideAndTheRestInForce) {
+    const std::string damaged = R"(<plist version="1.0"><dict>
         <key>TEXT</key><string>5</string>
         <key>REAL</key><real>2.5</real>
         <key>FLAG</key><true/>
         <key>LIST</key><array><integer>1</integer></array>
         <key>HUGE</key><integer>9000000000</integer>
-        <key>GOOD</key><integer>6</integer>
-    </dict></plist>)");
-    for (const char* ignored : {"TEXT", "REAL", "FLAG", "LIST"})
+        <key>BEYOND64</key><integer>100000000000000000000000</integer>
+        <key>KEY_HEIGHT_SCORE_GAME_PUZZLE</key><integer>363</integer>
+        <key>IS_SAVE_GAME_PUZZLE</key><integer>1</integer>
+    </dict></plist>)";
+    writeRaw(damaged);
+    for (const char* ignored : {"TEXT", "REAL", "FLAG", "LIST", "HUGE", "BEYOND64"}) {
         EXPECT_EQ(settings().getInteger(ignored), 0) << ignored;
-    EXPECT_EQ(settings().getInteger("HUGE"), std::numeric_limits<int>::max());
-    EXPECT_EQ(settings().getInteger("GOOD"), 6);
+        EXPECT_TRUE(settings().isUnknown(ignored)) << ignored;
+    }
+    EXPECT_EQ(settings().getInteger("KEY_HEIGHT_SCORE_GAME_PUZZLE"), 363);
+    EXPECT_EQ(settings().getInteger("IS_SAVE_GAME_PUZZLE"), 1);
+    EXPECT_FALSE(settings().isUnknown("IS_SAVE_GAME_PUZZLE"));
+    settings().setInteger("TEXT", 2);
+    EXPECT_FALSE(settings().isUnknown("TEXT")) << "set since";
+
     ASSERT_TRUE(flushed());
-    EXPECT_EQ(DictionaryFile::read(file()).count("TEXT"), 0u) << "the rewrite drops what was ignored";
+    std::ifstream kept(dir.path() / "settings.plist.unreadable", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+    EXPECT_EQ(DictionaryFile::read(file()),
+              (PlistDict{{"KEY_HEIGHT_SCORE_GAME_PUZZLE", 363}, {"IS_SAVE_GAME_PUZZLE", 1}, {"TEXT", 2}}));
+    settings().reload();
+    EXPECT_FALSE(settings().isUnknown("HUGE")) << "the rewritten file is whole";
+}
+
+TEST_F(SettingsTest, AWholeFileOrNoFileLosesNothing) {
+    EXPECT_FALSE(settings().isUnknown("IS_SAVE_GAME_PUZZLE")) << "no file: every key is 0";
+    writeRaw("<plist><dict><key>A</key><integer>5</integer>");
+    settings().reload();
+    EXPECT_TRUE(settings().isUnknown("IS_SAVE_GAME_PUZZLE")) << "truncated";
+    ASSERT_TRUE(DictionaryFile::write(file(), {{"A", 5}}));
+    settings().reload();
+    EXPECT_FALSE(settings().isUnknown("IS_SAVE_GAME_PUZZLE"));
 }
 
 TEST_F(SettingsTest, FailedFlushKeepsThePreviousFile) {
@@ -143,6 +172,7 @@ TEST_F(SettingsTest, FailedFlushKeepsThePreviousFile) {
     EXPECT_EQ(settings().getInteger("KEY_HEIGHT_SCORE_GAME_SURVIVAL"), 900) << "memory keeps the new value";
     FileUtils::setSimulateWriteFailure(false);
 
+    eng::FileWriteQueue::discardHeld();  // a restart: the held write ends with the process
     settings().reload();
     EXPECT_EQ(settings().getInteger("KEY_HEIGHT_SCORE_GAME_SURVIVAL"), 300);
     settings().setInteger("KEY_HEIGHT_SCORE_GAME_SURVIVAL", 900);

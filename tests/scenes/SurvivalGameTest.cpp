@@ -157,6 +157,39 @@ class SurvivalGameTest : public tessellon_test::PlayFixture {
         while (messageNames().empty() && sinceDrop() < limit) stepFrame();
     }
     int framesSinceDrop_ = 1;
+
+    /// The end of a game, in seconds since the last drop: the end text shows between
+    /// `textAfter` and `textBy`; the advertisement is asked for between `adAfter` and `adBy`,
+    /// as the text goes; 0.02 s later the game-over sound follows `soundsBefore` and the
+    /// game-over popup opens, with the view button that lets the player peek at the board or
+    /// without it.
+    struct EndTimeline {
+        double textAfter, textBy;
+        std::string text;
+        double adAfter, adBy;
+        Strings soundsBefore;
+        bool viewButton;
+    };
+    void expectEnd(const EndTimeline& end) {
+        stepUntil(end.textAfter);
+        EXPECT_EQ(game()->getNoMoreMoveLabel(), nullptr);
+        stepUntil(end.textBy);
+        ASSERT_NE(game()->getNoMoreMoveLabel(), nullptr);
+        EXPECT_EQ(game()->getNoMoreMoveLabel()->getString(), end.text);
+
+        stepUntil(end.adAfter);
+        EXPECT_TRUE(messageNames().empty());
+        stepUntilAdvertisement(end.adBy);
+        EXPECT_EQ(messageNames(), (Strings{"showAdFullScreen"}));
+        EXPECT_EQ(popup(), nullptr);
+        step(2);  // 0.02 s later
+        Strings expectedSounds = end.soundsBefore;
+        expectedSounds.push_back("gameover.wav");
+        EXPECT_EQ(sounds(), expectedSounds);
+        ASSERT_NE(popup(), nullptr);
+        EXPECT_EQ(popup()->getKind(), ccPopupGameOver);
+        EXPECT_EQ(popup()->getViewButton() != nullptr, end.viewButton);
+    }
 };
 
 TEST_F(SurvivalGameTest, SetUpBuildsAPoolOfTenIdleBombsAndSavesTheNewGame) {
@@ -381,22 +414,7 @@ TEST_F(SurvivalGameTest, AnExplosionEndsWithBangShakeTextAdvertisementAndAPopupW
     stepUntil(0.8);
     EXPECT_EQ(game()->getPosition(), (eng::Vec2{0, 0}));
 
-    stepUntil(1.32);
-    EXPECT_EQ(game()->getNoMoreMoveLabel(), nullptr);
-    stepUntil(1.38);
-    ASSERT_NE(game()->getNoMoreMoveLabel(), nullptr);
-    EXPECT_EQ(game()->getNoMoreMoveLabel()->getString(), "Bomber Explode");
-
-    stepUntil(3.3);
-    EXPECT_TRUE(messageNames().empty());
-    stepUntilAdvertisement(3.5);
-    EXPECT_EQ(messageNames(), (Strings{"showAdFullScreen"}));
-    EXPECT_EQ(popup(), nullptr);
-    step(2);  // 0.02 s later
-    EXPECT_EQ(sounds(), (Strings{"explode.wav", "gameover.wav"}));
-    ASSERT_NE(popup(), nullptr);
-    EXPECT_EQ(popup()->getKind(), ccPopupGameOver);
-    EXPECT_EQ(popup()->getViewButton(), nullptr);
+    expectEnd({1.32, 1.38, "Bomber Explode", 3.3, 3.5, {"explode.wav"}, false});
     EXPECT_EQ(setting(keys::kHighScoreSurvival), 41);
     EXPECT_EQ(setting(keys::kHighScoreClassic), 0);
 }
@@ -424,21 +442,7 @@ TEST_F(SurvivalGameTest, NoMoveLeftEndsTheGameWithTheTextAndThePopupWithPeek) {
     EXPECT_EQ(setting(keys::kSavedSurvival), 0);
     EXPECT_EQ(readSavedGame(GameMode::Survival).cells[SavedGame::cellKey(1, 9)], 1)
         << "the last move was saved";
-    stepUntil(0.42);
-    EXPECT_EQ(game()->getNoMoreMoveLabel(), nullptr);
-    stepUntil(0.49);
-    ASSERT_NE(game()->getNoMoreMoveLabel(), nullptr);
-    EXPECT_EQ(game()->getNoMoreMoveLabel()->getString(), "No More Move");
-
-    stepUntil(2.4);
-    EXPECT_TRUE(messageNames().empty());
-    stepUntilAdvertisement(2.6);
-    EXPECT_EQ(messageNames(), (Strings{"showAdFullScreen"}));
-    EXPECT_EQ(popup(), nullptr);
-    step(2);
-    EXPECT_EQ(sounds(), (Strings{"gameover.wav"}));
-    ASSERT_NE(popup(), nullptr);
-    EXPECT_NE(popup()->getViewButton(), nullptr);
+    expectEnd({0.42, 0.49, "No More Move", 2.4, 2.6, {}, true});
 }
 
 TEST_F(SurvivalGameTest, WhileABombIsCloseNewPiecesComeFromTheShortList) {
