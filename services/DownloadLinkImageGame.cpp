@@ -155,7 +155,7 @@ void DownloadLinkImageGame::onImageDownLoaded(const eng::HttpResponse& response)
     // The browser decodes in a later frame: the instance is looked up again then.
     eng::TextureCache::decodeImage(
         response.body.data(), response.body.size(), kMaxImageSide,
-        [generation = g_generation](eng::RefPtr<eng::Texture> texture) {
+        [generation = g_generation](const eng::RefPtr<eng::Texture>& texture) {
             DownloadLinkImageGame* instance = instanceSlot().get();
             if (!texture || generation != g_generation || !instance || instance->picture_) return;
             instance->picture_ = eng::Sprite::createWithTexture(texture);

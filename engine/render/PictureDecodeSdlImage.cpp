@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <utility>
+
 #include "engine/render/PictureDecode.h"
 
 namespace eng::picture_decode {
@@ -17,7 +19,8 @@ SDL_Surface* toRgba(SDL_Surface* s) {
 }  // namespace
 
 void preparePictures(std::function<void()> ready) {
-    if (ready) ready();
+    const std::function<void()> run = std::move(ready);
+    if (run) run();
 }
 
 SDL_Surface* loadFile(const std::filesystem::path& path) {
@@ -26,6 +29,7 @@ SDL_Surface* loadFile(const std::filesystem::path& path) {
 
 void decode(std::vector<std::uint8_t> bytes, PictureFormat format, int maxSide,
             std::function<void(SDL_Surface*)> done) {
+    const std::function<void(SDL_Surface*)> finish = std::move(done);
     SDL_Surface* s = nullptr;
     if (!bytes.empty() && bytes.size() <= static_cast<std::size_t>(INT32_MAX) &&
         format != PictureFormat::Unknown) {
@@ -40,8 +44,8 @@ void decode(std::vector<std::uint8_t> bytes, PictureFormat format, int maxSide,
         s = nullptr;
     }
     s = toRgba(s);
-    if (done)
-        done(s);
+    if (finish)
+        finish(s);
     else if (s)
         SDL_FreeSurface(s);
 }
