@@ -312,7 +312,7 @@ export function desktopGame() {
 
 // The state of the page's audio context: "closed" until the sound device was opened.
 export async function audioState(page) {
-  return page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'closed');
+  return page.evaluate(() => window.Module.tessellonAudio?.context?.state ?? 'closed');
 }
 
 // --- Shared set-up ----------------------------------------------------------------------------
