@@ -84,19 +84,6 @@ async function deadPort() {
   return port;
 }
 
-async function stop(server) {
-  server.close();
-  for (let i = 0; i < 100; i++) {
-    try {
-      await fetch(server.url);
-    } catch (e) {
-      return;
-    }
-    await h.sleep(50);
-  }
-  throw new Error('the server is still answering');
-}
-
 test('the page is installable, and after the first visit it starts, resumes and saves with no network', async () => {
   const server = await h.serve(h.dist);
   const page = await visit(server.url);
@@ -122,7 +109,7 @@ test('the page is installable, and after the first visit it starts, resumes and 
   await h.waitForStored(page, h.FILES.classic, moved);
 
   await page.setOfflineMode(true);
-  await stop(server);
+  await h.stopServer(server);
   const remote = `http://127.0.0.1:${await deadPort()}`;
   const responses = [];
   const failed = [];

@@ -79,19 +79,6 @@ async function visitWithWorker(url) {
   return page;
 }
 
-async function stop(server) {
-  server.close();
-  for (let i = 0; i < 100; i++) {
-    try {
-      await fetch(server.url);
-    } catch (e) {
-      return;
-    }
-    await h.sleep(50);
-  }
-  throw new Error('the server is still answering');
-}
-
 // Waits for the failure panel (the page's own, or the worker's when the page itself is
 // missing) and returns what it says; the loading notice is nowhere to be seen.
 async function failurePanel(page, began) {
@@ -119,7 +106,7 @@ test('a file missing from the worker\'s cache: offline the page says it could no
   try {
     for (const name of ['tessellon.wasm', 'tessellon.data', 'tessellon.js', 'platform.js', 'index.html']) {
       await changeKept(page, name, null);
-      await stop(server);
+      await h.stopServer(server);
       const began = Date.now();
       await page.reload({waitUntil: 'load'});
       const failure = await failurePanel(page, began);
