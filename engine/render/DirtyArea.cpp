@@ -80,15 +80,9 @@ PixelRect DirtyArea::boundsOf(const DrawCommand& c, const OutputMapping& m, int 
     if (isAxisAligned(c) && !c.rotated)
         return clipped(c.texture ? softwarePixels(placeUpright(c, m)) : solidPixels(c, m), width, height);
     // Turned: the corners' span and a pixel around it.
-    float minX = m.px(c.corners[0].x), maxX = minX, minY = m.py(c.corners[0].y), maxY = minY;
-    for (const Vec2& corner : c.corners) {
-        minX = std::min(minX, m.px(corner.x));
-        maxX = std::max(maxX, m.px(corner.x));
-        minY = std::min(minY, m.py(corner.y));
-        maxY = std::max(maxY, m.py(corner.y));
-    }
-    const PixelRect low = softwarePixels({minX - 1, minY - 1, 0, 0, false, false});
-    const PixelRect high = softwarePixels({maxX + 2, maxY + 2, 0, 0, false, false});
+    const UprightQuad q = cornerSpan(c, m);
+    const PixelRect low = softwarePixels({q.x - 1, q.y - 1, 0, 0, false, false});
+    const PixelRect high = softwarePixels({q.x + q.w + 2, q.y + q.h + 2, 0, 0, false, false});
     return clipped({low.x, low.y, high.x - low.x, high.y - low.y}, width, height);
 }
 

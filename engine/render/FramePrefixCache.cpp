@@ -34,20 +34,8 @@ std::int64_t areaOf(const PixelRect& p) {
     return p.w > 0 && p.h > 0 ? std::int64_t{p.w} * p.h : 0;
 }
 
-// The output area, in fractional pixels, that a turned quad's corners span.
-UprightQuad span(const DrawCommand& c, const OutputMapping& m) {
-    float minX = m.px(c.corners[0].x), maxX = minX, minY = m.py(c.corners[0].y), maxY = minY;
-    for (const Vec2& corner : c.corners) {
-        minX = std::min(minX, m.px(corner.x));
-        maxX = std::max(maxX, m.px(corner.x));
-        minY = std::min(minY, m.py(corner.y));
-        maxY = std::max(maxY, m.py(corner.y));
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
-
 std::int64_t spannedArea(const DrawCommand& c, const OutputMapping& m) {
-    const UprightQuad q = span(c, m);
+    const UprightQuad q = cornerSpan(c, m);
     // Beyond a few screens the exact figure does not matter (and must stay in range).
     const float area = q.w * q.h;
     return area >= 0 && area < 1e12f ? static_cast<std::int64_t>(area) : std::int64_t{1} << 40;
@@ -124,7 +112,7 @@ PixelRect FramePrefixCache::boundsOf(const DrawCommand& c, const OutputMapping& 
     if (c.group) return {0, 0, width_, height_};
     if (isAxisAligned(c) && !c.rotated)
         return c.texture ? softwarePixels(placeUpright(c, m)) : solidPixels(c, m);
-    const UprightQuad q = span(c, m);
+    const UprightQuad q = cornerSpan(c, m);
     const PixelRect low = softwarePixels({q.x - 1, q.y - 1, 0, 0, false, false});
     const PixelRect high = softwarePixels({q.x + q.w + 2, q.y + q.h + 2, 0, 0, false, false});
     return {low.x, low.y, high.x - low.x, high.y - low.y};

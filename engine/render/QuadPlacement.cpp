@@ -52,4 +52,15 @@ PixelRect groupPixelOffset(const DrawCommand& c, const OutputMapping& m) {
     return {roundedPixels(c.groupOffset.x * m.sx), roundedPixels(-c.groupOffset.y * m.sy), 0, 0};
 }
 
+UprightQuad cornerSpan(const DrawCommand& c, const OutputMapping& m) {
+    float minX = m.px(c.corners[0].x), maxX = minX, minY = m.py(c.corners[0].y), maxY = minY;
+    for (const Vec2& corner : c.corners) {
+        minX = std::min(minX, m.px(corner.x));
+        maxX = std::max(maxX, m.px(corner.x));
+        minY = std::min(minY, m.py(corner.y));
+        maxY = std::max(maxY, m.py(corner.y));
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
 }  // namespace eng

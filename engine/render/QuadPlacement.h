@@ -28,6 +28,10 @@ struct UprightQuad {
 };
 UprightQuad placeUpright(const DrawCommand& c, const OutputMapping& m);
 
+/// The output area, in fractional pixels, that a quad's corners span (for a turned quad, the
+/// upright rectangle around it).
+UprightQuad cornerSpan(const DrawCommand& c, const OutputMapping& m);
+
 /// The whole pixels that SDL's software renderer draws an upright picture into: it truncates
 /// the position and the size. Drawing passes exactly these, so the two always agree. Values
 /// far beyond any output are clamped, as are the others below.
