@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -9,6 +6,7 @@
 #include <map>
 
 #include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 namespace {
@@ -24,40 +22,21 @@ Uint8 panLevel(float side) {
     return static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, side)));
 }
 
-// Keeps what the sound libraries print while probing the device off standard error: on a
-// machine without a sound card ALSA reports every configuration it tries, and the game then
-// simply plays silently.
-class QuietStandardError {
-  public:
-    QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-        if (null >= 0) ::close(null);
-    }
-    ~QuietStandardError() {
-        if (saved_ < 0) return;
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-  private:
-    int saved_;
-};
-
 class SdlMixerAudioBackend final : public AudioBackend {
   public:
     // Opens the device; `isOpen()` tells whether that worked.
+    // On a machine without a sound card ALSA reports every configuration it tries on standard
+    // error, and the game then simply plays silently: that noise is kept off it.
     SdlMixerAudioBackend() {
-        QuietStandardError quiet;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return;
-        }
-        Mix_AllocateChannels(kChannels);
-        open_ = true;
+        log::withStandardErrorQuiet([this] {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+            if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                return;
+            }
+            Mix_AllocateChannels(kChannels);
+            open_ = true;
+        });
     }
 
     ~SdlMixerAudioBackend() override {
