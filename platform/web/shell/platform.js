@@ -10,12 +10,17 @@
   const dialogs = tessellon.dialogs;
   const storePage = tessellon.settings.storePage;
 
+  const names = tessellon.bridgeNames;  // bridge-messages.js, from services/bridge_messages.json
+  const message = names.message;
+  const param = names.param;
+  const answer = names.answer;
+
   function openInNewTab(url) {
     window.open(url, '_blank', 'noopener,noreferrer');
   }
 
   function sendToGame(name, params) {
-    const text = JSON.stringify({calling_method_name: name, calling_method_params: params});
+    const text = JSON.stringify({[names.envelope.CallingMethodName]: name, [names.envelope.CallingMethodParams]: params});
     window.Module.ccall('tessellon_web_receive', null, ['string'], [text]);
   }
 
@@ -24,58 +29,64 @@
     return typeof value === 'string' && /^-?\d{1,10}$/.test(value) ? value : '-';
   }
 
+  // One line a mode, in the schema's order, under its label.
+  function scoresText(params) {
+    const lines = names.paramsOf[message.SubmitHighScoreLeaderboard]
+      .filter((score) => score.label)
+      .map((score) => score.label + ': ' + scoreText(params, score.key));
+    return ['High scores', ...lines].join('\n');
+  }
+
   function askForRating() {
+    const sendAnswer = (choice) => () => sendToGame(message.CallBackRequestGame, {[param.CallbackRate]: choice});
     if (!storePage) {
-      sendToGame('callBackRequestGame', {callbackRate: 'later'});
+      sendAnswer(answer.Later)();
       return;
     }
-    const answer = (choice) => () => sendToGame('callBackRequestGame', {callbackRate: choice});
     dialogs.show('rate', 'Enjoying Tessellon? Would you rate it?', [
       ['Rate now', () => {
         openInNewTab(storePage);
-        answer('rate')();
+        sendAnswer(answer.Rate)();
       }],
-      ['Remind me later', answer('remind'), true],
-      ['Not now', answer('later'), true],
-    ], answer('later'));
+      ['Remind me later', sendAnswer(answer.Remind), true],
+      ['Not now', sendAnswer(answer.Later), true],
+    ], sendAnswer(answer.Later));
   }
 
   const handlers = {
-    exitGameNow() {
+    [message.ExitGameNow]() {
       window.Module._tessellon_web_stop();
     },
-    showAdFullScreen() {
+    [message.ShowAdFullScreen]() {
       tessellon.adsRequested += 1;
     },
-    rateGame() {
+    [message.RateGame]() {
       if (storePage) openInNewTab(storePage);
       else dialogs.notice('notice', kThanksText);
     },
-    moreGame(params) {
-      const link = tessellon.urlPolicy.openableLink(params.IdMoreGame);
+    [message.MoreGame](params) {
+      const link = tessellon.urlPolicy.openableLink(params[param.IdMoreGame]);
       if (link) openInNewTab(link);
     },
-    submitHighScoreLeaderboard(params) {
-      const text = 'High scores\nClassic: ' + scoreText(params, 'key_hScore_puzzle') +
-        '\nSurvival: ' + scoreText(params, 'key_hScore_survival');
-      dialogs.notice('scores', text);
+    [message.SubmitHighScoreLeaderboard](params) {
+      dialogs.notice('scores', scoresText(params));
     },
     // A request while the question is open or waiting adds none: dialogs keep one of a kind.
-    requestRateGame: askForRating,
+    [message.RequestRateGame]: askForRating,
   };
 
   // Called by the module (WebPlatformSide.cpp) with each message's JSON text.
   tessellon.receiveCppMessage = (text) => {
     tessellon.bridgeLog.push(text);
-    let message;
+    let received;
     try {
-      message = JSON.parse(text);
+      received = JSON.parse(text);
     } catch (e) {
       return;
     }
-    if (!message || typeof message !== 'object') return;
-    const name = message.calling_method_name;
-    const params = message.calling_method_params;
+    if (!received || typeof received !== 'object') return;
+    const name = received[names.envelope.CallingMethodName];
+    const params = received[names.envelope.CallingMethodParams];
     if (typeof name !== 'string' || !Object.prototype.hasOwnProperty.call(handlers, name)) return;
     handlers[name](params && typeof params === 'object' ? params : {});
   };
