@@ -84,7 +84,7 @@ async function stop(server) {
   for (let i = 0; i < 100; i++) {
     try {
       await fetch(server.url);
-    } catch (e) {
+    } catch {
       return;
     }
     await h.sleep(50);

@@ -88,8 +88,10 @@ def page_script(schema):
     """window.tessellon.bridgeNames for the page's classic scripts (shell/namespace.js loads
     first): the tables of js() and, for each message the page receives, its parameters."""
     tables = {space: {name[1:]: value for name, value in names} for space, names in grouped(schema).items()}
-    tables["paramsOf"] = {m["name"]: [{k: p[k] for k in ("key", "label") if k in p} for p in m.get("params", [])]
-                          for m in schema["toPlatform"]}
+
+    def shown(param):
+        return {k: param[k] for k in ("key", "label") if k in param}
+    tables["paramsOf"] = {m["name"]: [shown(p) for p in m.get("params", [])] for m in schema["toPlatform"]}
     body = json.dumps(tables, indent=2)
     return "\n".join([
         "// Made by tools/bridge/generate.py from services/bridge_messages.json: edit that file.",

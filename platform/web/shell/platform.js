@@ -81,7 +81,7 @@
     let received;
     try {
       received = JSON.parse(text);
-    } catch (e) {
+    } catch {
       return;
     }
     if (!received || typeof received !== 'object') return;

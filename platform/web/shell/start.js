@@ -68,7 +68,7 @@
     let takenOver = Promise.resolve();
     try {
       takenOver = takeOverByNewerBuild().catch(() => {});
-    } catch (e) {
+    } catch {
       // no service workers here
     }
     const waited = new Promise((resolve) => setTimeout(resolve, kRetryFetchMs));

@@ -53,7 +53,7 @@
   function indexedDatabases() {
     try {
       return window.indexedDB || null;
-    } catch (e) {
+    } catch {
       return null;  // some browsers throw here when the site may keep nothing
     }
   }
@@ -127,7 +127,7 @@
         const entries = await readFolder(database);
         db = database;
         return {outcome: Outcome.stored, entries};
-      } catch (e) {
+      } catch {
         // tried again
       }
     }
@@ -171,7 +171,7 @@
         FS.writeFile(path, bytes);
         if (Number.isInteger(mode)) FS.chmod(path, mode & 0o7777);
         FS.utime(path, timeOf(value), timeOf(value));
-      } catch (e) {
+      } catch {
         // a file the folder cannot take is left out
       }
     }
@@ -189,7 +189,7 @@
     let stat;
     try {
       stat = FS.stat(path);
-    } catch (e) {
+    } catch {
       return null;
     }
     if (!FS.isFile(stat.mode)) return null;
@@ -201,7 +201,7 @@
     try {
       return module.FS.readdir(kFolder).filter((name) => fileName(`${kFolder}/${name}`) !== null)
         .map((name) => `${kFolder}/${name}`);
-    } catch (e) {
+    } catch {
       return [];
     }
   }
@@ -234,7 +234,7 @@
       if (!manager || typeof manager.persist !== 'function') return;
       const already = typeof manager.persisted === 'function' ? manager.persisted() : Promise.resolve(false);
       already.then((granted) => granted || manager.persist()).catch(() => {});
-    } catch (e) {
+    } catch {
       // no storage manager
     }
   }
@@ -309,7 +309,7 @@
       if (transaction) {
         try {
           transaction.abort();
-        } catch (e) {
+        } catch {
           // already ended
         }
       }
