@@ -152,9 +152,14 @@ void DownloadLinkImageGame::onImageDownLoaded(const eng::HttpResponse& response)
     // Refuse oversized pictures before the decoder allocates their pixels.
     const auto declared = declaredPictureSize(response.body.data(), response.body.size());
     if (!declared || declared->width > kMaxImageSide || declared->height > kMaxImageSide) return;
-    eng::RefPtr<eng::Texture> texture =
-        eng::TextureCache::decodeImage(response.body.data(), response.body.size(), kMaxImageSide);
-    if (texture) picture_ = eng::Sprite::createWithTexture(texture);
+    // The browser decodes in a later frame: the instance is looked up again then.
+    eng::TextureCache::decodeImage(
+        response.body.data(), response.body.size(), kMaxImageSide,
+        [generation = g_generation](const eng::RefPtr<eng::Texture>& texture) {
+            DownloadLinkImageGame* instance = instanceSlot().get();
+            if (!texture || generation != g_generation || !instance || instance->picture_) return;
+            instance->picture_ = eng::Sprite::createWithTexture(texture);
+        });
 }
 
 }  // namespace tessellon

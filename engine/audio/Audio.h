@@ -20,7 +20,8 @@ struct EffectRequest {
     bool resolved = true;  ///< false when no resource file was found: devices play nothing then
 };
 
-/// The device side of the audio engine: a sound card through SDL_mixer, nothing, or a recorder.
+/// The device side of the audio engine: a sound card through SDL_mixer or the browser, nothing,
+/// or a recorder.
 /// Main thread only.
 class AudioBackend {
   public:
@@ -54,10 +55,16 @@ class AudioBackend {
 /// A back end that plays nothing; the default, and the fallback when no device opens.
 std::unique_ptr<AudioBackend> makeSilentAudioBackend();
 
-/// A back end on SDL_mixer: initialises SDL's audio subsystem, opens the device and allocates
-/// 16 channels; effects are cached per path and play on any free channel. Pitch is not
+/// The desktop's back end, on SDL_mixer: initialises SDL's audio subsystem, opens the device and
+/// allocates 16 channels; effects are cached per path and play on any free channel. Pitch is not
 /// supported and is ignored. Returns the silent back end when the device cannot be opened.
 std::unique_ptr<AudioBackend> makeSdlMixerAudioBackend();
+
+/// The web build's back end: an audio context of the page's (made now, so inside a gesture),
+/// effects decoded by the browser once per path and mixed as SDL_mixer mixes them (16 at once,
+/// pitch ignored); suspend() and resume() suspend and resume the context. Returns the silent
+/// back end when the browser has no audio context.
+std::unique_ptr<AudioBackend> makeWebAudioBackend();
 
 /// One effect that a RecordingAudioBackend was asked to play.
 struct PlayedEffect {

@@ -77,12 +77,24 @@ bool SdlRenderer::upload(Texture& t) {
     return true;
 }
 
+void SdlRenderer::setOutputKept(bool kept) {
+    if (kept && !dirty_)
+        dirty_ = std::make_unique<DirtyArea>();
+    else if (!kept)
+        dirty_.reset();
+}
+
 void SdlRenderer::render(const std::vector<DrawCommand>& commands, Size designSize) {
     SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
     const float w = static_cast<float>(outputW_), h = static_cast<float>(outputH_);
     const OutputMapping m{w / designSize.x, h / designSize.y, h};
     scaled_.endFrame();
     pictures_.endFrame();
+    drawn_ = {};
+    if (dirty_) {
+        drawn_ = dirty_->update(commands, m, outputW_, outputH_);
+        if (!drawn_.whole) return drawParts(commands, m);
+    }
     FramePrefixCache::Plan plan;
     if (prefix_) plan = prefix_->begin(commands, m, outputW_, outputH_);
     // The prefix cache may draw a few commands later than their place, where that changes no pixel.
@@ -114,21 +126,45 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, const OutputM
     drawRange(commands, plan.keepAt, commands.size(), m);
 }
 
+// Only the parts that changed, each on black as at the start of a frame, with every command
+// that reaches into it, clipped to it.
+void SdlRenderer::drawParts(const std::vector<DrawCommand>& commands, const OutputMapping& m) {
+    restored_ = 0;
+    for (const PixelRect& part : drawn_.rects) {
+        const SDL_Rect clip{part.x, part.y, part.w, part.h};
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &clip);
+        for (const DrawCommand& c : commands) {
+            const PixelRect b = DirtyArea::boundsOf(c, m, outputW_, outputH_);
+            if (b.x >= part.x + part.w || part.x >= b.x + b.w || b.y >= part.y + part.h ||
+                part.y >= b.y + b.h)
+                continue;
+            drawOne(c, m);
+            // A kept picture or a scaled copy made meanwhile drew onto a target of its own.
+            SDL_RenderSetClipRect(renderer_, &clip);
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 void SdlRenderer::drawCommands(const std::vector<DrawCommand>& commands, const OutputMapping& m) {
     drawRange(commands, 0, commands.size(), m);
 }
 
 void SdlRenderer::drawRange(const std::vector<DrawCommand>& commands, std::size_t first, std::size_t last,
                             const OutputMapping& m) {
-    for (std::size_t i = first; i < last; ++i) {
-        const DrawCommand& c = commands[i];
-        if (c.group)
-            drawGroup(c, m);
-        else if (c.texture)
-            drawTextured(c, m);
-        else
-            drawSolid(c, m);
-    }
+    for (std::size_t i = first; i < last; ++i) drawOne(commands[i], m);
+}
+
+void SdlRenderer::drawOne(const DrawCommand& c, const OutputMapping& m) {
+    if (c.group)
+        drawGroup(c, m);
+    else if (c.texture)
+        drawTextured(c, m);
+    else
+        drawSolid(c, m);
 }
 
 void SdlRenderer::drawGroup(const DrawCommand& c, const OutputMapping& m) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "engine/render/DirtyArea.h"
 #include "engine/render/FramePrefixCache.h"
 #include "engine/render/GroupPictureCache.h"
 #include "engine/render/QuadPlacement.h"
@@ -37,6 +38,12 @@ class SdlRenderer : public Renderer {
 
     void render(const std::vector<DrawCommand>& commands, Size designSize) override;
     void present() override;
+    /// The output keeps its pixels from one frame to the next (a software renderer's surface
+    /// that nothing else draws on): a frame is then drawn only where it differs from the last
+    /// one (see DirtyArea). Off by default: a window's back buffer may not keep them.
+    void setOutputKept(bool kept);
+    /// The output drawn anew in the last frame: the whole output, some parts, or none.
+    const DirtyArea::Result& lastDrawn() const { return drawn_; }
     SDL_Renderer* sdl() const { return renderer_; }
     void textureDestroyed(Texture* t);
     /// Cached groups currently kept as pictures.
@@ -51,8 +58,10 @@ class SdlRenderer : public Renderer {
                 const FramePrefixCache::Plan& plan);
     bool upload(Texture& t);
     void drawCommands(const std::vector<DrawCommand>& commands, const OutputMapping& m);
+    void drawParts(const std::vector<DrawCommand>& commands, const OutputMapping& m);
     void drawRange(const std::vector<DrawCommand>& commands, std::size_t first, std::size_t last,
                    const OutputMapping& m);
+    void drawOne(const DrawCommand& c, const OutputMapping& m);
     void drawGroup(const DrawCommand& c, const OutputMapping& m);
     void drawUncoveredEdges(const std::vector<DrawCommand>& moved, PixelRect offset, const OutputMapping& m);
     void drawTextured(const DrawCommand& c, const OutputMapping& m);
@@ -70,6 +79,8 @@ class SdlRenderer : public Renderer {
     GroupPictureCache pictures_;
     std::unique_ptr<FramePrefixCache> prefix_;  // software renderer only: drawing is what costs
     std::size_t restored_ = 0;
+    std::unique_ptr<DirtyArea> dirty_;  // with the output kept
+    DirtyArea::Result drawn_;
     int outputW_ = 0, outputH_ = 0;  // of the frame being drawn
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -13,10 +15,12 @@ class TextureCache {
     static TextureCache& shared();
     /// Null when the file is missing or cannot be decoded.
     Texture* addImage(const std::string& name);
-    /// Decodes a PNG or JPEG picture from memory (no caching); null for any other format, a PNG
-    /// whose chunks are not whole, a picture that cannot be decoded, or one larger than maxSide
-    /// in either direction.
-    static RefPtr<Texture> decodeImage(const void* data, std::size_t size, int maxSide);
+    /// Decodes a PNG or JPEG picture from memory (no caching) and hands `done` the texture, or
+    /// null for any other format, a PNG whose chunks are not whole, a picture that cannot be
+    /// decoded, or one larger than maxSide in either direction. At once on the desktop; in the
+    /// browser, whose decoder is asynchronous, on the main thread in a later frame.
+    static void decodeImage(const void* data, std::size_t size, int maxSide,
+                            std::function<void(RefPtr<Texture>)> done);
     void removeAll();
 
   private:

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <utility>
 
 #include "engine/core/Sprite.h"
 #include "engine/render/TextureCache.h"
@@ -26,8 +27,10 @@ int fuzzImageDecode(const std::uint8_t* data, std::size_t size) {
     if (!declared || declared->width > DownloadLinkImageGame::kMaxImageSide ||
         declared->height > DownloadLinkImageGame::kMaxImageSide)
         return 0;
-    const eng::RefPtr<eng::Texture> texture =
-        eng::TextureCache::decodeImage(data, size, DownloadLinkImageGame::kMaxImageSide);
+    eng::RefPtr<eng::Texture> texture;  // the desktop decodes at once
+    eng::TextureCache::decodeImage(
+        data, size, DownloadLinkImageGame::kMaxImageSide,
+        [&texture](eng::RefPtr<eng::Texture> decoded) { texture = std::move(decoded); });
     if (!texture) return 0;
     if (texture->width() != declared->width || texture->height() != declared->height)
         reportBrokenProperty(kName, "a decoded picture is not the size its header declares");

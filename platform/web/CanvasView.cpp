@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
-
-#include "platform/web/FrameDifference.h"
 
 // clang-format off
 // The page's canvas is the one it handed to the module (Module.canvas), as SDL also takes it.
@@ -28,6 +25,11 @@ EM_JS(void, tessellon_canvas_put, (const void* pixels, int width, int height, in
     context.putImageData(new ImageData(bytes, width, height), 0, 0, x, y, w, h);
     if (Module.firstFrameAt === undefined) Module.firstFrameAt = performance.now();
 });
+// What the frame's copy onto the canvas was, for a measuring script (see WebGame.cpp): the
+// whole picture drawn anew or parts, how many pixels, and what comparing and copying them cost.
+EM_JS(void, tessellon_note_frame_copy, (int whole, double pixels, double ms), {
+    if (Module.frameTimes) Module.frameCopy = {whole: !!whole, pixels, ms};
+});
 // clang-format on
 
 namespace tessellon::web {
@@ -37,33 +39,52 @@ constexpr int kMaxSide = 4096;  // a backing store beyond this is drawn smaller 
 }
 
 /// Draws with the engine's software renderer into the view's picture and copies onto the canvas
-/// only the part that changed since the last frame it copied.
+/// only the parts drawn anew.
 class CanvasView::CanvasRenderer : public eng::SdlRenderer {
   public:
-    explicit CanvasRenderer(SDL_Surface* surface) : eng::SdlRenderer(surface), surface_(surface) {}
+    explicit CanvasRenderer(SDL_Surface* surface) : eng::SdlRenderer(surface), surface_(surface) {
+        setOutputKept(true);  // nothing but this renderer draws on the view's picture
+    }
 
     void present() override {
         eng::SdlRenderer::present();
-        const int w = surface_->w, h = surface_->h, pitch = surface_->pitch / 4;
-        const auto* now = static_cast<const std::uint32_t*>(surface_->pixels);
-        const std::size_t pixels = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h);
-        PixelRect changed{0, 0, w, h};
-        if (shown_.size() == pixels)
-            changed = changedRegion(shown_.data(), now, w, h, pitch);
-        else
-            shown_.assign(pixels, 0);
-        if (changed.empty()) return;
-        tessellon_canvas_put(now, w, h, changed.x, changed.y, changed.width, changed.height);
-        for (int y = changed.y; y < changed.y + changed.height; ++y) {
-            const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) +
-                                      static_cast<std::size_t>(changed.x);
-            std::copy_n(now + start, changed.width, shown_.begin() + static_cast<std::ptrdiff_t>(start));
-        }
+        const double began = emscripten_get_now();
+        copyChanges();
+        const eng::DirtyArea::Result& drawn = lastDrawn();
+        double pixels = drawn.whole ? static_cast<double>(surface_->w) * surface_->h : 0.0;
+        for (const eng::PixelRect& part : drawn.rects) pixels += static_cast<double>(part.w) * part.h;
+        tessellon_note_frame_copy(drawn.whole ? 1 : 0, pixels, emscripten_get_now() - began);
     }
 
   private:
-    SDL_Surface* surface_;              // owned by the view
-    std::vector<std::uint32_t> shown_;  // what the canvas holds
+    // The parts drawn anew go onto the canvas as they are: the renderer drew exactly where the
+    // frame's commands changed, so comparing them with what the canvas holds first (and keeping
+    // a copy of it to compare with) cost more than it saved.
+    void copyChanges() {
+        const int w = surface_->w, h = surface_->h, pitch = surface_->pitch / 4;
+        auto* now = static_cast<std::uint32_t*>(surface_->pixels);
+        const eng::DirtyArea::Result& drawn = lastDrawn();
+        // A new picture (the first frame, a new size) goes whole onto a canvas that was cleared.
+        const bool fresh = !shownOnce_;
+        shownOnce_ = true;
+        if (drawn.whole || fresh) return show(now, w, h, pitch, {0, 0, w, h});
+        for (const eng::PixelRect& part : drawn.rects) show(now, w, h, pitch, part);
+    }
+
+    // Fills in the alpha SDL leaves empty (the canvas takes the fourth byte as it) and copies
+    // the part onto the canvas.
+    static void show(std::uint32_t* pixels, int w, int h, int pitch, const eng::PixelRect& part) {
+        if (part.w <= 0 || part.h <= 0) return;
+        constexpr std::uint32_t kOpaque = 0xff000000u;  // the fourth byte, little-endian
+        for (int y = part.y; y < part.y + part.h; ++y) {
+            std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch + part.x;
+            for (int x = 0; x < part.w; ++x) row[x] |= kOpaque;
+        }
+        tessellon_canvas_put(pixels, w, h, part.x, part.y, part.w, part.h);
+    }
+
+    SDL_Surface* surface_;    // owned by the view
+    bool shownOnce_ = false;  // a picture went onto the canvas
 };
 
 eng::RefPtr<CanvasView> CanvasView::create(std::string name, int width, int height) {
@@ -94,8 +115,11 @@ bool CanvasView::resize(int width, int height) {
 }
 
 bool CanvasView::makeOutput(int width, int height) {
-    // RGBA32 is the byte order of the canvas's pixels: a frame is copied as it is.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // The byte order of the canvas's pixels (R, G, B, then alpha, which SDL leaves empty and the
+    // copy fills in), so that a frame is copied as it is. SDL blends into this layout with its
+    // fast blitters; into RGBA32, the same bytes with an alpha, only with its slow generic one,
+    // which took most of a frame's time.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XBGR8888);
     if (!surface) return false;
     renderer_.reset();
     surface_ = {surface, &SDL_FreeSurface};

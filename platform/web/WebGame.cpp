@@ -13,7 +13,6 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/core/Director.h"
-#include "platform/web/BrowserAudioContext.h"
 #include "platform/web/CanvasInput.h"
 #include "platform/web/CanvasView.h"
 #include "platform/web/DeferredAudioBackend.h"
@@ -26,9 +25,12 @@ EM_JS(int, tessellon_canvas_backing_height, (), { return Module.canvas.height; }
 EM_JS(void, tessellon_page_game_started, (), {
     if (window.tessellon && window.tessellon.gameStarted) window.tessellon.gameStarted();
 });
-// A measuring script sets Module.frameTimes to an array to collect each frame's cost in ms.
+// A measuring script sets Module.frameTimes to an array to collect each frame's cost in ms,
+// with what its copy onto the canvas was (CanvasView.cpp), when it drew.
 EM_JS(void, tessellon_note_frame_time, (double ms), {
-    if (Module.frameTimes) Module.frameTimes.push(ms);
+    if (!Module.frameTimes) return;
+    Module.frameTimes.push({ms, copy: Module.frameCopy});
+    Module.frameCopy = undefined;
 });
 // The page's haptics (shell/haptics.js) buzz where the browser can.
 EM_JS(void, tessellon_page_pulse, (int milliseconds), {
@@ -120,8 +122,7 @@ void wakeFrameLoop() {
 void startWebGame() {
     game = new RunningGame();  // lives as long as the page
 
-    auto audio =
-        std::make_unique<DeferredAudioBackend>(&eng::makeSdlMixerAudioBackend, &restBrowserAudioContext);
+    auto audio = std::make_unique<DeferredAudioBackend>(&eng::makeWebAudioBackend);
     game->audio = audio.get();
     eng::AudioEngine::shared().setBackend(
         std::make_unique<HapticAudioBackend>(std::move(audio), &tessellon_page_pulse));

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/files/FileUtils.h"
+#include "engine/render/PictureDecode.h"
 #include "engine/text/TextRaster.h"
 #include "platform/web/ConsoleLog.h"
 #include "platform/web/WebGame.h"
@@ -30,12 +31,14 @@ int main(int argc, char** argv) {
     if (!remoteBaseUrl.empty() && !tessellon::DownloadLinkImageGame::setBaseUrl(remoteBaseUrl))
         std::fputs("remote base URL: only https URLs, or http on a loopback address\n", stderr);
 
-    // The first scene reads the saved games and draws texts: it is built only once the saved
-    // games and the fonts are loaded, which the browser does at the same time.
-    static int loading = 2;
+    // The first scene reads the saved games, draws texts and shows pictures: it is built only
+    // once the saved games and the fonts are loaded and the pictures decoded, which the browser
+    // does at the same time.
+    static int loading = 3;
     const auto loaded = [] {
         if (--loading == 0) startWebGame();
     };
+    eng::picture_decode::preparePictures(loaded);
     eng::text_raster::prepareFonts(loaded);
     WebStorage::load(loaded);
     return 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the web build's libraries (SDL2, libwebp, SDL2_image, SDL2_mixer, tinyxml2) with
-# Emscripten from Debian's own source packages, the same versions as the desktop's -dev packages,
-# and installs them with nlohmann-json's headers into one prefix. (The browser draws the texts
-# itself: no FreeType or SDL_ttf.)
+# Builds the web build's libraries (SDL2, tinyxml2) with Emscripten from Debian's own source
+# packages, the same versions as the desktop's -dev packages, and installs them with
+# nlohmann-json's headers into one prefix. (The browser draws the texts, decodes the pictures
+# and the sounds and mixes them itself: no FreeType, SDL_ttf, SDL_image, libwebp, SDL_mixer or
+# SDL's audio.)
 #
 # The prefix is cached outside the clone, keyed on this recipe, the compiler and the source
 # versions, so a second run on the same machine is instant and any change rebuilds.
@@ -16,9 +17,6 @@ jobs="${TESSELLON_WEB_DEPS_JOBS:-$(nproc)}"
 # Source package, and the installed desktop package whose source version is built.
 packages=(
   "libsdl2 libsdl2-dev"
-  "libwebp libwebp-dev"
-  "libsdl2-image libsdl2-image-dev"
-  "libsdl2-mixer libsdl2-mixer-dev"
   "tinyxml2 libtinyxml2-dev"
 )
 
@@ -71,17 +69,6 @@ apt-get "${apt_opts[@]}" update -qq >&2
   done
 ) 2>&1 | grep -v 'unsandboxed' >&2 || true
 
-# libwebp's decoder reads the pictures: built with Debian's own fixes to it (security fixes
-# to the lossless decoder among them), as the desktop's library is.
-(
-  cd "$work/sources/libwebp"
-  tar -xf "$(ls ../libwebp_*.debian.tar.* | head -1)"
-  while read -r patch; do
-    case "$patch" in ''|'#'*) continue ;; esac
-    patch -p1 -s <"debian/patches/$patch"
-  done <debian/patches/series
-) >&2
-
 build() {  # build <source dir name> <build type> <cmake options...>
   local src="$1" type="$2"
   shift 2
@@ -94,29 +81,14 @@ build() {  # build <source dir name> <build type> <cmake options...>
     { tail -40 "$work/build-$src.log" >&2; exit 1; }
 }
 
-# SDL draws every frame (its blitters) and SDL_image decodes the PNG and JPEG pictures at
-# start-up: built for speed. The others are built for size; libwebp, which decodes the sprite
-# sheets, so takes 27 ms for both instead of 16 and is 12 KB (gzip) smaller. Only what the game
-# uses is kept: SDL without joysticks, haptics, sensors, OpenGL, YUV textures, RLE and 1-bit,
-# 8-bit and RGB565 blitters, and with its own small text conversion in place of the C library's
-# iconv (whose tables for Asian encodings alone are 100 KB); SDL_image with PNG, JPEG and WebP.
+# SDL draws every frame (its blitters): built for speed. The others are built for size. Only
+# what the game uses is kept: SDL without audio, joysticks, haptics, sensors, OpenGL, YUV textures, RLE
+# and 1-bit, 8-bit and RGB565 blitters, and with its own small text conversion in place of the C
+# library's iconv (whose tables for Asian encodings alone are 100 KB).
 build libsdl2 Release -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+  -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
   -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_SYSTEM_ICONV=OFF -DSDL_LOADSO=OFF -DSDL_FILESYSTEM=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF \
   "-DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0"
-build libwebp MinSizeRel -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
-  -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF \
-  -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF -DWEBP_USE_THREAD=OFF
-build libsdl2-image Release -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=ON -DSDL2IMAGE_SVG=OFF \
-  -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
-  -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
-  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF
-build libsdl2-mixer MinSizeRel -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF \
-  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF \
-  -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_SNDFILE=OFF -DSDL2MIXER_MOD_MODPLUG=OFF \
-  -DSDL2MIXER_MOD_XMP=OFF -DSDL2MIXER_MIDI_FLUIDSYNTH=OFF -DSDL2MIXER_MIDI_TIMIDITY=OFF
 build tinyxml2 MinSizeRel -Dtinyxml2_BUILD_TESTING=OFF
 
 # Header-only: copied, because pointing CMake at /usr/share/cmake would add /usr/include

@@ -1,9 +1,12 @@
 // Measures the web version side by side with a bare SDL page built the same way (the floor):
 // the transfer size, the time from navigation to the first drawn frame (cold, warm and the
 // installed app offline, median of 7), the CPU of the browser's processes on the idle menu and while a piece is dragged, and
-// the frame time of the heaviest screens inside the page.
-//   node scripts/web/measure.mjs [size] [first-frame] [cpu] [frames]
-// (after scripts/web/build.sh; prints a Markdown report of the parts named, or of all)
+// the frame time of the heaviest screens inside the page, on a phone's page at 2 and 3 device
+// pixels per CSS pixel.
+//   node scripts/web/measure.mjs [size] [first-frame] [cpu] [frames] [--before DIST]
+// (after scripts/web/build.sh; prints a Markdown report of the parts named, or of all).
+// --before names another build's dist/ folder (an earlier step kept aside), measured in the
+// same run beside this one.
 import {execFileSync} from 'node:child_process';
 import {readFileSync, readdirSync, statSync} from 'node:fs';
 import path from 'node:path';
@@ -14,6 +17,9 @@ import * as h from '../../tests/web/lib/harness.mjs';
 const bare = path.join(path.dirname(h.dist), 'bare');
 const RUNS = 7;
 const CPU_SECONDS = 10;
+// The frames are measured on a phone's page, the backing store at each of these ratios.
+const PHONE = {width: 390, height: 844};
+const RATIOS = [2, 3];
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const percentile = (values, p) => {
@@ -146,11 +152,43 @@ async function frameTimes(page, during) {
 
 const settingsDone = h.plistOfIntegers({IS_FIRT_PLAY_GAME_NEW_WOO8: 6, IS_SAVE_GAME_PUZZLE: 1, IS_SAVE_GAME_SURVIVAL: 1});
 
-async function heavyScreens(url) {
+// The game on a phone's page with the backing store at `ratio` device pixels per CSS pixel,
+// whatever the page's own cap on the ratio is.
+async function openPhoneGame(browser, url, ratio) {
+  const page = await browser.newPage();
+  await page.setViewport({...PHONE, deviceScaleFactor: ratio});
+  await page.goto(url, {waitUntil: 'load'});
+  await h.waitForGame(page);
+  return {page, backing: await backAt(page, ratio)};
+}
+
+// The canvas's backing store at `ratio` (again after every reload); its size as text.
+function backAt(page, ratio) {
+  return page.evaluate((ratio) => {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    const width = Math.round(box.width * ratio), height = Math.round(box.height * ratio);
+    if (canvas.width !== width || canvas.height !== height) window.Module._tessellon_web_resize(width, height);
+    return `${canvas.width} × ${canvas.height}`;
+  }, ratio);
+}
+
+// A planned move's points (the planner's, on the tests' page of h.VIEW's size with the canvas
+// filling it) as points of this page.
+async function planOnPage(page, ...args) {
+  const points = [];
+  for (const p of h.plan(...args)) {
+    points.push(await h.designToPage(page, (p.x * 480) / h.VIEW.width, 800 - (p.y * 800) / h.VIEW.height));
+  }
+  return points;
+}
+
+async function heavyScreens(url, ratio) {
   const browser = await h.launchBrowser();
   const results = {};
   try {
-    const page = await h.openGame(browser, url);
+    const {page, backing} = await openPhoneGame(browser, url, ratio);
+    results.backing = backing;
     await h.sleep(800);
     // The tutorial: its darkened board and moving hand.
     await h.clickDesign(page, 240, 430);
@@ -158,7 +196,7 @@ async function heavyScreens(url) {
     results['tutorial overlay and moving hand'] = await frameTimes(page, () => h.sleep(4000));
     // A classic game: drag a piece, then clear a row and a column at once.
     for (const step of [1, 2, 3]) {
-      await h.drag(page, h.plan('tutorial', String(step)), {hold: 400});
+      await h.drag(page, await planOnPage(page, 'tutorial', String(step)), {hold: 400});
       await h.sleep(step === 3 ? 150 : 750);
     }
     await h.sleep(2500);
@@ -167,9 +205,10 @@ async function heavyScreens(url) {
     const rigged = h.toTempFile('', 'rigged.plist');
     execFileSync('python3', [h.planner, 'rig', h.toTempFile(saved), rigged], {stdio: 'pipe'});
     await h.startFrom(page, {[h.FILES.settings]: settingsDone, [h.FILES.classic]: readFileSync(rigged, 'utf8')});
+    await backAt(page, ratio);
     await h.clickDesign(page, 240, 430);
     await h.sleep(900);
-    const clearing = h.plan('plan', rigged);
+    const clearing = await planOnPage(page, 'plan', rigged);
     results['a row and a column cleared'] = await frameTimes(page, async () => {
       await h.drag(page, clearing);
       await h.sleep(1500);
@@ -181,14 +220,15 @@ async function heavyScreens(url) {
     await h.sleep(900);
     await h.clickDesign(page, 240, 310);
     await h.sleep(900);
-    await h.drag(page, h.plan('plan', h.toTempFile(await h.readFile(page, h.FILES.survival))));
+    await h.drag(page, await planOnPage(page, 'plan', h.toTempFile(await h.readFile(page, h.FILES.survival))));
     await h.sleep(800);
     const survival = await h.readFile(page, h.FILES.survival);
     const withBomb = survival.replace(/(<key>key_item_tilefield_new\d+<\/key>\s*<integer>)[1-6](<\/integer>)/, '$1101$2');
     await h.startFrom(page, {[h.FILES.settings]: settingsDone, [h.FILES.survival]: withBomb});
+    await backAt(page, ratio);
     await h.clickDesign(page, 240, 310);
     await h.sleep(900);
-    const move = h.plan('plan', h.toTempFile(withBomb));
+    const move = await planOnPage(page, 'plan', h.toTempFile(withBomb));
     results['a bomb exploding, the layer shaking'] = await frameTimes(page, async () => {
       await h.drag(page, move);
       await h.sleep(2500);
@@ -199,35 +239,52 @@ async function heavyScreens(url) {
   return results;
 }
 
-const wanted = process.argv.slice(2);
+const args = process.argv.slice(2);
+const beforeAt = args.indexOf('--before');
+const before = beforeAt >= 0 ? path.resolve(args.splice(beforeAt, 2)[1]) : null;
+const wanted = args;
 const part = (name) => wanted.length === 0 || wanted.includes(name);
 
 async function main() {
-  const server = await h.serve(h.dist);
+  const builds = [{name: 'the game', dist: h.dist}];
+  if (before) builds.push({name: 'the game before', dist: before});
+  for (const build of builds) build.server = await h.serve(build.dist);
   const floor = await h.serve(bare);
   const out = [];
   try {
     if (part('size')) {
-    out.push('### Transfer size (gzip -9)', '', '| File | Bytes | gzip -9 |', '|---|---:|---:|');
-    const files = transferSizes(h.dist);
-    for (const f of files) out.push(`| ${f.name} | ${f.raw} | ${f.gzip} |`);
-    const sum = files.reduce((a, f) => a + f.gzip, 0);
+    out.push('### Transfer size (gzip -9)', '', `| File | Bytes | ${builds.map((b) => `${b.name}, gzip -9`).join(' | ')} |`,
+             `|---|---:|${builds.map(() => '---:').join('|')}|`);
+    const sizes = builds.map((b) => new Map(transferSizes(b.dist).map((f) => [f.name, f])));
+    const names = [...new Set(sizes.flatMap((m) => [...m.keys()]))].sort();
+    for (const name of names) {
+      out.push(`| ${name} | ${sizes[0].get(name)?.raw ?? ''} | ${sizes.map((m) => m.get(name)?.gzip ?? '').join(' | ')} |`);
+    }
+    const sums = sizes.map((m) => [...m.values()].reduce((a, f) => a + f.gzip, 0));
+    const raw = [...sizes[0].values()].reduce((a, f) => a + f.raw, 0);
+    out.push(`| **in all** | ${raw} | ${sums.map((sum) => `**${sum}** (${kb(sum)} KB)`).join(' | ')} |`);
     const bareSum = transferSizes(bare).reduce((a, f) => a + f.gzip, 0);
-    out.push(`| **the game, in all** | ${files.reduce((a, f) => a + f.raw, 0)} | **${sum}** (${kb(sum)} KB) |`);
     out.push(`| the bare SDL page, in all | | ${bareSum} (${kb(bareSum)} KB) |`, '');
     }
 
     if (part('first-frame')) {
     out.push('### Navigation to the first drawn frame (median of 7, ms)', '',
              '| Page | cold | warm | installed, offline |', '|---|---:|---:|---:|');
-    for (const [name, url] of [['the game', server.url], ['the bare SDL page', `${floor.url}bare.html`]]) {
-      const cold = await firstFrame(url, {warm: false});
-      const warm = await firstFrame(url, {warm: true});
-      const offline = url === server.url ? median(await firstFrame(url, {offline: true})).toFixed(0) : '';
-      out.push(`| ${name} | ${median(cold).toFixed(0)} | ${median(warm).toFixed(0)} | ${offline} |`);
+    // Interleaved, two rounds: a busy moment of the machine falls on every page alike.
+    const pages = [...builds.map((b) => ({name: b.name, url: b.server.url, app: true})),
+                   {name: 'the bare SDL page', url: `${floor.url}bare.html`, app: false}];
+    for (const p of pages) p.cold = [], p.warm = [], p.offline = [];
+    for (let round = 0; round < 2; round++) {
+      for (const p of pages) {
+        p.cold.push(median(await firstFrame(p.url, {warm: false})));
+        p.warm.push(median(await firstFrame(p.url, {warm: true})));
+        if (p.app) p.offline.push(median(await firstFrame(p.url, {offline: true})));
+      }
     }
-    const storedCold = median(await firstFrame(server.url, {stored: true}));
-    const storedWarm = median(await firstFrame(server.url, {warm: true, stored: true}));
+    const range = (v) => (v.length ? [...new Set([Math.min(...v), Math.max(...v)].map((x) => x.toFixed(0)))].join('–') : '');
+    for (const p of pages) out.push(`| ${p.name} | ${range(p.cold)} | ${range(p.warm)} | ${range(p.offline)} |`);
+    const storedCold = median(await firstFrame(builds[0].server.url, {stored: true}));
+    const storedWarm = median(await firstFrame(builds[0].server.url, {warm: true, stored: true}));
     out.push(`| the game, a returning player's files stored | ${storedCold.toFixed(0)} | ${storedWarm.toFixed(0)} | |`);
     out.push('');
     }
@@ -250,18 +307,21 @@ async function main() {
       // The same stream of mouse moves as the game's drag below: what the input alone costs.
       out.push(`| the bare SDL page, the same mouse moves as the drag | ${(await cpuPercent(browser, () => holdAPieceAndDrag(barePage, CPU_SECONDS))).toFixed(1)} % |`);
       await barePage.close();
-      const page = await h.openGame(browser, server.url);
-      await h.sleep(1500);
-      out.push(`| the game, idle menu | ${(await cpuPercent(browser, () => h.sleep(CPU_SECONDS * 1000))).toFixed(1)} % |`);
-      // A click on an empty part of the menu opens the sound device; after a few quiet
-      // seconds it rests.
-      await h.clickDesign(page, 40, 40);
-      await h.sleep(4500);
-      out.push(`| the game, idle menu, sound device opened and resting | ${(await cpuPercent(browser, () => h.sleep(CPU_SECONDS * 1000))).toFixed(1)} % |`);
-      await h.startFrom(page, {[h.FILES.settings]: settingsDone});
-      await h.clickDesign(page, 240, 430);
-      await h.sleep(1500);
-      out.push(`| the game, a piece dragged without pause | ${(await cpuPercent(browser, () => holdAPieceAndDrag(page, CPU_SECONDS))).toFixed(1)} % |`);
+      for (const build of builds) {
+        const page = await h.openGame(browser, build.server.url);
+        await h.sleep(1500);
+        out.push(`| ${build.name}, idle menu | ${(await cpuPercent(browser, () => h.sleep(CPU_SECONDS * 1000))).toFixed(1)} % |`);
+        // A click on an empty part of the menu opens the sound device; after a few quiet
+        // seconds it rests.
+        await h.clickDesign(page, 40, 40);
+        await h.sleep(4500);
+        out.push(`| ${build.name}, idle menu, sound device opened and resting | ${(await cpuPercent(browser, () => h.sleep(CPU_SECONDS * 1000))).toFixed(1)} % |`);
+        await h.startFrom(page, {[h.FILES.settings]: settingsDone});
+        await h.clickDesign(page, 240, 430);
+        await h.sleep(1500);
+        out.push(`| ${build.name}, a piece dragged without pause | ${(await cpuPercent(browser, () => holdAPieceAndDrag(page, CPU_SECONDS))).toFixed(1)} % |`);
+        await page.close();
+      }
     } finally {
       await browser.close();
     }
@@ -269,14 +329,26 @@ async function main() {
     }
 
     if (part('frames')) {
-    out.push('### Frame time inside the page (update, draw and copy to the canvas, ms)', '',
-             '| Screen | frames | median | p99 | max |', '|---|---:|---:|---:|---:|');
-    for (const [name, times] of Object.entries(await heavyScreens(server.url))) {
-      out.push(`| ${name} | ${times.length} | ${median(times).toFixed(2)} | ${percentile(times, 99).toFixed(2)} | ${Math.max(...times).toFixed(2)} |`);
+    out.push(`### Frame time inside the page (update, draw and copy to the canvas, ms; a ${PHONE.width} × ${PHONE.height} page)`, '',
+             '| Build | ratio (backing store) | Screen | frames | median | p99 | max | drawn whole / drawn | copy onto the canvas, p99 |',
+             '|---|---|---|---:|---:|---:|---:|---:|---:|');
+    for (const ratio of RATIOS) {
+      for (const build of builds) {
+        const {backing, ...screens} = await heavyScreens(build.server.url, ratio);
+        for (const [name, frames] of Object.entries(screens)) {
+          // Older builds noted the time alone.
+          const times = frames.map((f) => (typeof f === 'number' ? f : f.ms));
+          const copies = frames.map((f) => f.copy).filter(Boolean);
+          const whole = copies.filter((c) => c.whole);
+          const copyMs = copies.map((c) => c.ms);
+          const drawn = copies.length ? `${whole.length} / ${copies.length} | ${percentile(copyMs, 99).toFixed(2)}` : ' | ';
+          out.push(`| ${build.name} | ${ratio} (${backing}) | ${name} | ${times.length} | ${median(times).toFixed(2)} | ${percentile(times, 99).toFixed(2)} | ${Math.max(...times).toFixed(2)} | ${drawn} |`);
+        }
+      }
     }
     }
   } finally {
-    server.close();
+    for (const build of builds) build.server.close();
     floor.close();
   }
   console.log(out.join('\n'));

@@ -1,24 +1,69 @@
 #!/usr/bin/env bash
-# Makes the web build's copy of the built resources, smaller to download and the same to see:
-# PNG pictures are stored as lossless WebP (every pixel kept, the colour under transparent
-# pixels too; a quarter to a half smaller than the best PNG) under their own names, since the
-# picture loader goes by the content, not the name; the JPEG background is stored at quality 80,
-# 45 % smaller (the desktop's 92 and 80 look the same side by side, even enlarged twice; lower
-# ones begin to band its gradient); sound effects are stored as IMA ADPCM WAV (a quarter of the
-# size; SDL decodes it as it decodes plain WAV). Everything else is copied as it is.
+# Makes the web build's copy of the built resources, smaller to download and the same to see.
+# The browser decodes the pictures, so they are stored in what every browser decodes, under
+# their own names (the page reads them by their contents, not their names):
+# - PNG pictures as near-lossless WebP (level 40: a colour moves by a few levels where the
+#   neighbours hide it; a quarter to a third smaller than lossless), or lossless where that
+#   would fall below the likeness kept below;
+# - the JPEG background at the lowest quality, of a few tried, that keeps the likeness;
+# - the likeness: SSIM of at least 0.995 against the desktop's own pixels
+#   (scripts/web/picture-ssim.mjs), for every picture; lossy WebP, whose colours are at half
+#   resolution, stays below it on the sprites' coloured edges even at quality 95.
+# Everything but the pictures and sounds is copied as it is.
 #   pack-resources.sh SOURCE-FOLDER TARGET-FOLDER
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 src="${1:?source folder}"
 dst="${2:?target folder}"
 rm -rf "$dst"
 mkdir -p "$dst"
 cp -r "$src"/. "$dst"/
+export NODE_PATH=/usr/share/nodejs
+
+# alike REFERENCE CANDIDATE: whether the candidate keeps the likeness.
+alike() {
+  node "$here/picture-ssim.mjs" "$1" "$2" | awk '{ exit !($1 >= 0.995) }'
+}
+export -f alike
+export here
+
+pack_png() {  # pack_png FILE (a copy of the desktop's picture, replaced in place)
+  local png="$1" webp="$1.webp"
+  cwebp -quiet -lossless -near_lossless 40 -z 9 "$png" -o "$webp"
+  if ! alike "$png" "$webp"; then
+    echo "pack-resources: $(basename "$png") kept lossless" >&2
+    cwebp -quiet -lossless -exact -z 9 "$png" -o "$webp"
+  fi
+  mv "$webp" "$png"
+}
+export -f pack_png
 # shellcheck disable=SC2016  # "$1" is the inner shell's, each file in turn
-find "$dst" -name '*.png' -print0 |
-  xargs -0 -r -P "$(nproc)" -I{} sh -c 'cwebp -quiet -lossless -exact -z 9 "$1" -o "$1.webp" && mv "$1.webp" "$1"' sh {}
-find "$dst" -name '*.jpg' -print0 |
-  xargs -0 -r -I{} convert {} -strip -sampling-factor 4:4:4 -quality 80 {}
-while IFS= read -r -d '' wav; do
-  sox "$wav" -e ima-adpcm "$wav.adpcm.wav"
-  mv "$wav.adpcm.wav" "$wav"
-done < <(find "$dst" -name '*.wav' -print0)
+find "$dst" -name '*.png' -print0 | xargs -0 -r -P "$(nproc)" -I{} bash -c 'pack_png "$1"' bash {}
+
+pack_jpeg() {  # pack_jpeg FILE: the smallest of the tries that keeps the likeness, else as it is
+  local jpg="$1" best="" best_size=""
+  for sampling in 4:2:0 4:4:4; do
+    for quality in 84 86 88 90; do
+      local try="$jpg.$quality.${sampling//:/}.jpg"
+      convert "$jpg" -strip -sampling-factor "$sampling" -quality "$quality" "$try"
+      local size
+      size="$(stat -c %s "$try")"
+      if [ -z "$best_size" ] || [ "$size" -lt "$best_size" ] && alike "$jpg" "$try"; then
+        best="$try"
+        best_size="$size"
+      fi
+    done
+  done
+  if [ -n "$best" ] && [ "$best_size" -lt "$(stat -c %s "$jpg")" ]; then cp "$best" "$jpg"; fi
+  rm -f "$jpg".*.jpg
+}
+export -f pack_jpeg
+# shellcheck disable=SC2016
+find "$dst" -name '*.jpg' -print0 | xargs -0 -r -I{} bash -c 'pack_jpeg "$1"' bash {}
+
+# Sounds as Opus in Ogg at 48 kbit/s (mono, as the effects are), under their own names: the
+# browser decodes them by their contents. Half the size of IMA ADPCM (34 against 63 KB gzip
+# for all of them), and no audible difference played one after the other.
+# shellcheck disable=SC2016
+find "$dst" -name '*.wav' -print0 |
+  xargs -0 -r -P "$(nproc)" -I{} sh -c 'opusenc --quiet --bitrate 48 "$1" "$1.opus" && mv "$1.opus" "$1"' sh {}

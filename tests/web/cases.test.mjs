@@ -251,13 +251,13 @@ test('while nothing moves the page asks for no frames and the sound device rests
 
   await h.clickDesign(page, 40, 40);  // an empty part of the menu: the sound device opens
   assert.notEqual(await audioState(), 'closed');
-  await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'suspended', {timeout: 6000});
+  await page.waitForFunction(() => window.Module.tessellonAudio.context.state === 'suspended', {timeout: 6000});
   assert.ok((await framesDuring(1000)) <= 1, 'resting, still no frames');
 
   await h.clickDesign(page, ...MENU_CLASSIC);  // its click is heard: the device is awake again
-  await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running', {timeout: 2000});
+  await page.waitForFunction(() => window.Module.tessellonAudio.context.state === 'running', {timeout: 2000});
   assert.ok((await framesDuring(500)) > 10, 'the new game deals its pieces frame by frame');
-  await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'suspended', {timeout: 8000});
+  await page.waitForFunction(() => window.Module.tessellonAudio.context.state === 'suspended', {timeout: 8000});
   await h.playPlannedMove(page, h.FILES.classic);
   assert.deepEqual(page.errors, []);
   await page.close();

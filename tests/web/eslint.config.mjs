@@ -24,6 +24,13 @@ export default [
     languageOptions: {sourceType: 'script', globals: globals.browser},
   },
   {
+    // The module's own script run before it (--pre-js): inside the module, whose objects it uses;
+    // no directive, which would apply to the whole module.
+    files: ['platform/web/*.js'],
+    languageOptions: {sourceType: 'script', globals: {...globals.browser, Module: 'writable', FS: 'readonly'}},
+    rules: {strict: 'off'},
+  },
+  {
     files: ['platform/web/shell/service-worker.js'],
     languageOptions: {sourceType: 'script', globals: globals.serviceworker},
   },

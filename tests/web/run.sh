@@ -24,7 +24,9 @@ for program in "${needs[@]}"; do
     exit 77
   fi
 done
-[ -d node_modules/puppeteer-core ] && [ -d node_modules/webdriverio ] || npm ci --no-audit --no-fund --ignore-scripts
+if [ ! -d node_modules/puppeteer-core ] || [ ! -d node_modules/webdriverio ]; then
+  npm ci --no-audit --no-fund --ignore-scripts
+fi
 if [ "$engine" = chromium ]; then
   exec node --test --test-concurrency=1 walk.test.mjs cases.test.mjs offline.test.mjs start.test.mjs phone.test.mjs tabs.test.mjs storage.test.mjs
 fi

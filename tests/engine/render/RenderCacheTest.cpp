@@ -548,6 +548,32 @@ TEST_F(FrameStartTest, AFrameStartedFromAKeptCopyEqualsTheFrameDrawnWhole) {
     EXPECT_EQ(longestStart, scene->getChildren().size() - 2);
 }
 
+// An output that keeps its pixels is drawn only where the frame changed (pictures moved,
+// turned, blinking out and in, creeping by fractions of a pixel): every frame equals the frame
+// drawn whole, most are drawn in parts, and an unchanged frame draws nothing.
+TEST_F(FrameStartTest, AFrameDrawnOnlyWhereItChangedEqualsTheFrameDrawnWhole) {
+    Frame kept(480, 800);
+    kept.renderer().setOutputKept(true);
+    int inParts = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        pose(frame);
+        kept.draw(*scene);
+        const eng::DirtyArea::Result& drawn = kept.renderer().lastDrawn();
+        if (!drawn.whole) {
+            ++inParts;
+            EXPECT_FALSE(drawn.rects.empty());
+        }
+        Frame whole(480, 800);
+        whole.draw(*scene);
+        EXPECT_TRUE(samePicture(kept.pixels(), whole.pixels(), 480));
+    }
+    EXPECT_GE(inParts, 25);
+    kept.draw(*scene);
+    EXPECT_FALSE(kept.renderer().lastDrawn().whole);
+    EXPECT_TRUE(kept.renderer().lastDrawn().rects.empty());
+}
+
 // A picture that changes in every frame under the darkening's z-order but outside it (a piece
 // popping up in a window of the overlay) is drawn after the overlay, which stays in the kept
 // beginning; one that overlaps a later picture keeps its place.

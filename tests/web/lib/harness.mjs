@@ -125,7 +125,11 @@ function* between(from, to, steps) {
 }
 
 // Drags along page points: press, hold, then through each point to the last and release.
-export async function drag(page, points, {hold = 60, finger = false} = {}) {
+// The press is held past the touched piece's lift (about 0.15 s): during the lift the game drops
+// the pointer's moves until it has gone 35 units, so on a driver slower than Chromium's the
+// moves that straddle the lift's end would leave a piece whose drop lies near its touch short
+// of its cell.
+export async function drag(page, points, {hold = 250, finger = false} = {}) {
   // A WebDriver page (lib/webdriver-page.mjs) plays the same drag as one sequence of actions.
   if (page.dragPath && !finger) return page.dragPath(points, {hold, stepsPerSegment: 6, stepMs: 16});
   const [start, ...rest] = points;
@@ -308,7 +312,7 @@ export function desktopGame() {
 
 // The state of the page's audio context: "closed" until the sound device was opened.
 export async function audioState(page) {
-  return page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'closed');
+  return page.evaluate(() => window.Module.tessellonAudio?.context?.state ?? 'closed');
 }
 
 // --- Shared set-up ----------------------------------------------------------------------------
