@@ -6,6 +6,7 @@
 (function () {
   const tessellon = window.tessellon;
   const input = tessellon.input;
+  const module = tessellon.module;
 
   function isBackKey(event) {
     return event.key === 'Escape' || event.key === 'Backspace';
@@ -21,13 +22,13 @@
     event.preventDefault();
     if (event.repeat || backKeyDown) return;
     backKeyDown = true;
-    window.Module._tessellon_web_back_key(1);
+    module.backKey(true);
   });
   window.addEventListener('keyup', (event) => {
     if (!isBackKey(event) || !backKeyDown) return;
     backKeyDown = false;
     event.preventDefault();
-    if (input.gameAcceptsInput()) window.Module._tessellon_web_back_key(0);
+    if (input.gameAcceptsInput()) module.backKey(false);
   });
 
   function isOwnEntry(state) {
@@ -43,8 +44,8 @@
     if (tessellon.life.ended) return;
     if (tessellon.dialogs.isOpen()) tessellon.dialogs.cancel();
     else if (input.gameAcceptsInput()) {
-      window.Module._tessellon_web_back_key(1);
-      window.Module._tessellon_web_back_key(0);
+      module.backKey(true);
+      module.backKey(false);
     }
     addOwnEntry();
   });

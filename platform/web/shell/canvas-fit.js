@@ -37,7 +37,7 @@
       return;
     }
     // The game sets the canvas's size and draws at once: a resized canvas is blank.
-    if (!tessellon.life.ended) window.Module._tessellon_web_resize(width, height);
+    if (!tessellon.life.ended) tessellon.module.resize(width, height);
   }
 
   let ratioQuery = null;

@@ -4,10 +4,10 @@
 'use strict';
 
 (function () {
-  const Phase = {down: 0, move: 1, up: 2, cancel: 3};
-  const kMouse = -1;
-
   const tessellon = window.tessellon;
+  const module = tessellon.module;
+  const Phase = module.Phase;
+  const kMouse = module.kMousePointerId;
   const canvas = document.getElementById('canvas');
   let mouseDown = false;
   let gestureSeen = false;
@@ -21,7 +21,7 @@
   function showGameState() {
     if (!tessellon.life.started || tessellon.life.ended) return;
     if (!gameInView()) mouseDown = false;
-    window.Module._tessellon_web_visibility(gameInView() ? 1 : 0);
+    module.visibility(gameInView());
   }
   function setGameCovered(name, covered) {
     if (covered) covers.add(name);
@@ -38,12 +38,12 @@
   function userGesture() {
     if (gestureSeen || !tessellon.life.started) return;
     gestureSeen = true;
-    window.Module._tessellon_web_user_gesture();
+    module.userGesture();
   }
 
   function pointer(phase, id, clientX, clientY) {
     const box = canvas.getBoundingClientRect();
-    window.Module._tessellon_web_pointer(phase, id, clientX - box.left, clientY - box.top, box.width, box.height);
+    module.pointer(phase, id, clientX - box.left, clientY - box.top, box.width, box.height);
   }
 
   canvas.addEventListener('mousedown', (event) => {

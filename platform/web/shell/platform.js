@@ -21,7 +21,7 @@
 
   function sendToGame(name, params) {
     const text = JSON.stringify({[names.envelope.CallingMethodName]: name, [names.envelope.CallingMethodParams]: params});
-    window.Module.ccall('tessellon_web_receive', null, ['string'], [text]);
+    tessellon.module.receive(text);
   }
 
   function scoreText(params, key) {
@@ -55,7 +55,7 @@
 
   const handlers = {
     [message.ExitGameNow]() {
-      window.Module._tessellon_web_stop();
+      tessellon.module.stop();
     },
     [message.ShowAdFullScreen]() {
       tessellon.adsRequested += 1;

@@ -45,7 +45,7 @@ test('the page\'s bridge names offer every name of the schema, frozen', () => {
 // opens and sends back is recorded.
 function platformSide({storePage = ''} = {}) {
   const seen = {notices: [], dialogs: [], opened: [], sent: [], stopped: 0};
-  const window = loadPageScripts(['namespace.js', script], {
+  const window = loadPageScripts(['namespace.js', 'module-interface.js', script], {
     open: (url) => seen.opened.push(url),
     Module: {
       ccall: (name, returns, types, [text]) => seen.sent.push({name, message: JSON.parse(text)}),
