@@ -17,6 +17,7 @@
 #include "platform/web/CanvasView.h"
 #include "platform/web/DeferredAudioBackend.h"
 #include "platform/web/EffectHaptics.h"
+#include "platform/web/PageInterface.h"
 #include "platform/web/PageLoopClock.h"
 
 // clang-format off
@@ -151,13 +152,19 @@ using tessellon::web::game;
 
 extern "C" {
 
-// phase: 0 down, 1 move, 2 up, 3 cancelled; browserId: -1 for the mouse, else the touch's id.
 EMSCRIPTEN_KEEPALIVE void tessellon_web_pointer(int phase, int browserId, double x, double y, double width,
                                                 double height) {
     using tessellon::web::CanvasInput;
+    using tessellon::web::PointerPhase;
+    static_assert(static_cast<int>(CanvasInput::Phase::Began) == static_cast<int>(PointerPhase::Down) &&
+                  static_cast<int>(CanvasInput::Phase::Moved) == static_cast<int>(PointerPhase::Move) &&
+                  static_cast<int>(CanvasInput::Phase::Ended) == static_cast<int>(PointerPhase::Up) &&
+                  static_cast<int>(CanvasInput::Phase::Cancelled) == static_cast<int>(PointerPhase::Cancel));
+    static_assert(CanvasInput::kMouse == tessellon::web::kMousePointerId);
     const eng::View* view = eng::Director::shared().getView();
-    if (!game || !game->input || !view || game->clock.hidden() || game->ended || phase < 0 || phase > 3)
-        return;
+    const bool known =
+        phase >= static_cast<int>(PointerPhase::Down) && phase <= static_cast<int>(PointerPhase::Cancel);
+    if (!game || !game->input || !view || game->clock.hidden() || game->ended || !known) return;
     tessellon::web::wake();
     game->input->handle(static_cast<CanvasInput::Phase>(phase), browserId, {x, y, width, height}, *view);
 }

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "platform/web/PageInterface.h"
 #include "platform/web/WebGame.h"
 
 // clang-format off

@@ -8,6 +8,7 @@
 #include "board/GameSession.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/SaveStatus.h"
+#include "platform/web/PageInterface.h"
 #include "scenes/PlayModes.h"
 
 // The page's storage layer is window.tessellon.storage (shell/storage.js). Without it (the
@@ -52,15 +53,16 @@ bool isSavedGame(const std::filesystem::path& p) {
 }
 
 eng::SaveProblem problemOf(int outcome) {
-    switch (outcome) {
-        case 0:
+    switch (static_cast<StorageOutcome>(outcome)) {
+        case StorageOutcome::Stored:
             return eng::SaveProblem::None;
-        case 1:
+        case StorageOutcome::NoStorage:
             return eng::SaveProblem::NoBrowserStorage;
-        case 2:
+        case StorageOutcome::Full:
             return eng::SaveProblem::BrowserStorageFull;
-        case 4:
+        case StorageOutcome::Unread:
             return eng::SaveProblem::StoredFilesUnread;
+        case StorageOutcome::Failed:
         default:
             return eng::SaveProblem::BrowserStorageFailed;
     }

@@ -21,8 +21,8 @@ class WebStorage {
 
     // Called from the page's script.
     static void onLoaded();
-    /// `outcome`: 0 stored, 1 no storage in this browser, 2 storage full, 3 storage failed,
-    /// 4 the stored files could not be read.
+    /// `outcome`: a StorageOutcome (PageInterface.h): stored, no storage in this browser, storage
+    /// full, storage failed, the stored files could not be read.
     static void onOutcome(int outcome);
 };
 

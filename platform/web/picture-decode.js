@@ -38,7 +38,7 @@ Module.tessellonDecodePicture = function(key, bytes) {
     let names;
     try {
       names = FS.readdir(kFolder);
-    } catch (e) {
+    } catch {
       return;  // not made yet
     }
     for (const name of names) {
@@ -47,7 +47,7 @@ Module.tessellonDecodePicture = function(key, bytes) {
       let bytes;
       try {
         bytes = FS.readFile(key);
-      } catch (e) {
+      } catch {
         continue;
       }
       Module.tessellonPictureDecodes.set(key, Module.tessellonDecodePicture(key, bytes));

@@ -53,7 +53,7 @@ function cpuSecondsOf(rootPid) {
       times.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / ticks);
       if (!children.has(parent)) children.set(parent, []);
       children.get(parent).push(Number(entry));
-    } catch (e) {
+    } catch {
       // the process ended meanwhile
     }
   }

@@ -47,7 +47,7 @@ const server = createServer(async (request, response) => {
     });
     if (request.method === 'HEAD') return response.end();
     createReadStream(file).pipe(response);
-  } catch (e) {
+  } catch {
     response.writeHead(404, {'Content-Type': 'text/plain'});
     response.end('not found\n');
   }

@@ -59,7 +59,7 @@ function failingOpens(count) {
   return (page) => page.evaluateOnNewDocument((times) => {
     const open = IDBFactory.prototype.open;
     let failures = times;
-    IDBFactory.prototype.open = function (name, version) {
+    IDBFactory.prototype.open = function (name) {
       if (name !== '/data' || failures <= 0) return open.apply(this, arguments);
       failures -= 1;
       return open.call(this, name, 1);

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the bridge's names from services/bridge_messages.json as C++ constants and as a
-JavaScript module, so that the game and the page's script name every message, parameter and
-answer the same way.
+"""Writes the bridge's names from services/bridge_messages.json as C++ constants, as a
+JavaScript module and as the page's classic script, so that the game and the page name every
+message, parameter and answer the same way.
 
-    generate.py SCHEMA --cpp OUT.h [--js OUT.mjs]
+    generate.py SCHEMA --cpp OUT.h [--js OUT.mjs] [--page OUT.js]
 """
 import argparse
 import json
@@ -84,6 +84,29 @@ def js(schema):
     return "\n".join(lines) + "\n"
 
 
+def page_script(schema):
+    """window.tessellon.bridgeNames for the page's classic scripts (shell/namespace.js loads
+    first): the tables of js() and, for each message the page receives, its parameters."""
+    tables = {space: {name[1:]: value for name, value in names} for space, names in grouped(schema).items()}
+
+    def shown(param):
+        return {k: param[k] for k in ("key", "label") if k in param}
+    tables["paramsOf"] = {m["name"]: [shown(p) for p in m.get("params", [])] for m in schema["toPlatform"]}
+    body = json.dumps(tables, indent=2)
+    return "\n".join([
+        "// Made by tools/bridge/generate.py from services/bridge_messages.json: edit that file.",
+        "'use strict';",
+        "",
+        "(function () {",
+        "  const deepFreeze = (value) => {",
+        "    if (value && typeof value === 'object') Object.values(value).forEach(deepFreeze);",
+        "    return Object.freeze(value);",
+        "  };",
+        "  window.tessellon.bridgeNames = deepFreeze(" + body.replace("\n", "\n  ") + ");",
+        "})();",
+        ""])
+
+
 def write(path, text):
     try:
         with open(path, encoding="utf-8") as f:
@@ -100,6 +123,7 @@ def main():
     parser.add_argument("schema")
     parser.add_argument("--cpp", required=True)
     parser.add_argument("--js")
+    parser.add_argument("--page")
     args = parser.parse_args()
     with open(args.schema, encoding="utf-8") as f:
         schema = json.load(f)
@@ -107,6 +131,8 @@ def main():
     write(args.cpp, cpp(schema))
     if args.js:
         write(args.js, js(schema))
+    if args.page:
+        write(args.page, page_script(schema))
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@
     if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
     try {
       navigator.vibrate(milliseconds);
-    } catch (e) {
+    } catch {
       // a browser that refuses to buzz just stays still
     }
   }

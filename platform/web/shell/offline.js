@@ -9,7 +9,7 @@
   let workers = null;
   try {
     workers = window.isSecureContext ? navigator.serviceWorker : null;
-  } catch (e) {
+  } catch {
     return;  // some browsers throw here when the site may not store anything
   }
   if (!workers) return;

@@ -68,7 +68,7 @@
     let takenOver = Promise.resolve();
     try {
       takenOver = takeOverByNewerBuild().catch(() => {});
-    } catch (e) {
+    } catch {
       // no service workers here
     }
     const waited = new Promise((resolve) => setTimeout(resolve, kRetryFetchMs));
@@ -108,6 +108,9 @@
   }
 
   function fail(kind) {
+    // A page without one of its scripts would play without a part of itself (its dialogs, its
+    // store): the module, when it has not run yet, does not start the game.
+    if (kind === 'file') module.noInitialRun = true;
     if (started || panel || !document.body) return;
     clearTimeout(stallTimer);
     panel = buildPanel(kReasons[kind]);
@@ -148,7 +151,7 @@
     document.addEventListener('DOMContentLoaded', () => fail('webassembly'));
   }
 
-  // The page's script (platform.js) adds its own settings to this object.
+  // The page's life-cycle.js adds its own settings to this object.
   const module = window.Module || (window.Module = {});
   // The module aborts, too, when it cannot fetch its own code.
   module.onAbort = (what) => {

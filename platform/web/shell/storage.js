@@ -8,7 +8,7 @@
 // Writes go in one transaction at a time; whatever the game wrote meanwhile goes in the next
 // one, all or nothing, so a saved game is never stored after the flag that points at it. A
 // transaction that fails is tried again, with the latest bytes of its files, at the next write
-// and on a timer; the outcome reaches the game's save status (Module._tessellon_storage_outcome),
+// and on a timer; the outcome reaches the game's save status (tessellon.module.storageOutcome),
 // which shows "Progress cannot be saved: …" in the page's notice until a write succeeds.
 // A session that could not read the stored files never writes over them, and a tab that does
 // not play (tabs.js) writes nothing at all.
@@ -30,10 +30,9 @@
   const S_IFMT = 0o170000;
   const S_IFREG = 0o100000;
 
-  // What the game's save status is told (WebStorage::onOutcome).
-  const Outcome = {stored: 0, noStorage: 1, full: 2, failed: 3, unread: 4};
-
   const tessellon = window.tessellon;
+  // What the game's save status is told (WebStorage::onOutcome).
+  const Outcome = tessellon.module.StorageOutcome;
   const notice = document.getElementById('save-notice');
 
   let module = null;
@@ -53,7 +52,7 @@
   function indexedDatabases() {
     try {
       return window.indexedDB || null;
-    } catch (e) {
+    } catch {
       return null;  // some browsers throw here when the site may keep nothing
     }
   }
@@ -127,7 +126,7 @@
         const entries = await readFolder(database);
         db = database;
         return {outcome: Outcome.stored, entries};
-      } catch (e) {
+      } catch {
         // tried again
       }
     }
@@ -171,7 +170,7 @@
         FS.writeFile(path, bytes);
         if (Number.isInteger(mode)) FS.chmod(path, mode & 0o7777);
         FS.utime(path, timeOf(value), timeOf(value));
-      } catch (e) {
+      } catch {
         // a file the folder cannot take is left out
       }
     }
@@ -189,7 +188,7 @@
     let stat;
     try {
       stat = FS.stat(path);
-    } catch (e) {
+    } catch {
       return null;
     }
     if (!FS.isFile(stat.mode)) return null;
@@ -201,7 +200,7 @@
     try {
       return module.FS.readdir(kFolder).filter((name) => fileName(`${kFolder}/${name}`) !== null)
         .map((name) => `${kFolder}/${name}`);
-    } catch (e) {
+    } catch {
       return [];
     }
   }
@@ -211,7 +210,7 @@
   function tell(now) {
     if (now === outcome) return;
     outcome = now;
-    if (module) module._tessellon_storage_outcome(now);
+    if (module) tessellon.module.storageOutcome(now);
   }
 
   // The notice stays in the page, empty while progress is saved, so that assistive
@@ -234,7 +233,7 @@
       if (!manager || typeof manager.persist !== 'function') return;
       const already = typeof manager.persisted === 'function' ? manager.persisted() : Promise.resolve(false);
       already.then((granted) => granted || manager.persist()).catch(() => {});
-    } catch (e) {
+    } catch {
       // no storage manager
     }
   }
@@ -309,7 +308,7 @@
       if (transaction) {
         try {
           transaction.abort();
-        } catch (e) {
+        } catch {
           // already ended
         }
       }
@@ -366,11 +365,11 @@
       else if (found.outcome === Outcome.unread) state = 'unread';
       else state = 'none';
       if (state === 'unread' || state === 'none') {
-        Module._tessellon_storage_outcome(found.outcome);
+        tessellon.module.storageOutcome(found.outcome);
         outcome = found.outcome;
       }
       if (state === 'unread') retryLater();
-      Module._tessellon_storage_loaded();
+      tessellon.module.storageLoaded();
     });
   }
 

@@ -26,7 +26,7 @@
   function webLocks() {
     try {
       return window.isSecureContext && typeof BroadcastChannel === 'function' ? navigator.locks || null : null;
-    } catch (e) {
+    } catch {
       return null;
     }
   }
@@ -36,7 +36,7 @@
     try {
       sessionStorage.setItem(kTakingOver, '1');
       return true;
-    } catch (e) {
+    } catch {
       return false;
     }
   }
@@ -45,7 +45,7 @@
       const marked = sessionStorage.getItem(kTakingOver) === '1';
       sessionStorage.removeItem(kTakingOver);
       return marked;
-    } catch (e) {
+    } catch {
       return false;
     }
   }

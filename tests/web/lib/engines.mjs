@@ -61,7 +61,7 @@ async function startDriver(binary, env) {
     try {
       const status = await fetch(`http://127.0.0.1:${port}/status`);
       if (status.ok) break;
-    } catch (e) {
+    } catch {
       // not listening yet
     }
     if (Date.now() > end) throw new Error(`${binary} did not start`);

@@ -32,7 +32,7 @@ function findChromium() {
   for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
-    } catch (e) {
+    } catch {
       // not this one
     }
   }
@@ -159,7 +159,7 @@ export async function readFile(page, file) {
   return page.evaluate((name) => {
     try {
       return window.Module.FS.readFile(name, {encoding: 'utf8'});
-    } catch (e) {
+    } catch {
       return null;
     }
   }, file);
@@ -323,7 +323,7 @@ export async function stopServer(server) {
   for (let i = 0; i < 100; i++) {
     try {
       await fetch(server.url);
-    } catch (e) {
+    } catch {
       return;
     }
     await sleep(50);

@@ -90,7 +90,7 @@ export class WebDriverPage {
       try {
         const value = await this.evaluate(fn, ...args);
         if (value) return value;
-      } catch (e) {
+      } catch {
         // the page is between two documents
       }
       if (Date.now() > end) throw new Error(`waiting for ${fn.toString().slice(0, 80)} timed out`);
