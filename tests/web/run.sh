@@ -30,4 +30,14 @@ fi
 if [ "$engine" = chromium ]; then
   exec node --test --test-concurrency=1 walk.test.mjs cases.test.mjs offline.test.mjs start.test.mjs phone.test.mjs tabs.test.mjs storage.test.mjs
 fi
-TESSELLON_WEB_ENGINE="$engine" exec node --test walk.test.mjs
+# The WebKits' walk has failed now and then on a loaded machine (a dialog or a drag missed
+# through the slower driver, once an out-of-bounds fault inside WPE itself, seen on older builds
+# too): a failed walk there is run once more, and says so, before it counts as failed.
+export TESSELLON_WEB_ENGINE="$engine"
+case "$engine" in
+  webkitgtk | wpe)
+    node --test walk.test.mjs && exit 0
+    echo "browser tests: the walk in $engine failed; running it once more"
+    ;;
+esac
+exec node --test walk.test.mjs
