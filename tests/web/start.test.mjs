@@ -73,6 +73,20 @@ function changeKept(page, name, body) {
   }, name, body);
 }
 
+// Runs `body(page, server)` on a page of its own browser context, `folder` served for it alone.
+async function onOwnPage(folder, body) {
+  const server = await h.serve(folder);
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport(h.VIEW);
+    await body(page, server);
+  } finally {
+    await context.close();
+    server.close();
+  }
+}
+
 async function visitWithWorker(url) {
   const page = await h.openGame(browser, url);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
@@ -148,11 +162,7 @@ test('a damaged module: kept, it is fetched again and the game plays; served, th
   cpSync(h.dist, site, {recursive: true});
   const module = path.join(site, 'tessellon.wasm');
   writeFileSync(module, readFileSync(module).subarray(0, 40000));
-  const damaged = await h.serve(site);
-  const context = await browser.createBrowserContext();
-  try {
-    const page = await context.newPage();
-    await page.setViewport(h.VIEW);
+  await onOwnPage(site, async (page, damaged) => {
     const began = Date.now();
     await page.goto(damaged.url, {waitUntil: 'load'});
     const failure = await failurePanel(page, began);
@@ -161,10 +171,7 @@ test('a damaged module: kept, it is fetched again and the game plays; served, th
     await h.shot(page, 'start-damaged-module');
     copyFileSync(path.join(h.dist, 'tessellon.wasm'), module);
     await tryAgain(page);
-  } finally {
-    await context.close();
-    damaged.close();
-  }
+  });
 });
 
 test('a kept build that the server can no longer mend gives way, on "Try again", to the server\'s newer build', async () => {
@@ -197,24 +204,17 @@ test('a kept build that the server can no longer mend gives way, on "Try again",
 });
 
 test('a browser without WebAssembly is told so', async () => {
-  const server = await h.serve(h.dist);
-  const context = await browser.createBrowserContext();
-  try {
-    const page = await context.newPage();
-    await page.setViewport(h.VIEW);
+  await onOwnPage(h.dist, async (page, server) => {
     await page.evaluateOnNewDocument(() => {
       delete window.WebAssembly;
-    });
-    const began = Date.now();
-    await page.goto(server.url, {waitUntil: 'load'});
-    const failure = await failurePanel(page, began);
-    assert.match(failure.text, /could not start\.\s+This browser does not run WebAssembly/);
-    assert.equal(failure.loadingShown, false);
-    await h.shot(page, 'start-no-webassembly');
-  } finally {
-    await context.close();
-    server.close();
-  }
+  });
+  const began = Date.now();
+  await page.goto(server.url, {waitUntil: 'load'});
+  const failure = await failurePanel(page, began);
+  assert.match(failure.text, /could not start\.\s+This browser does not run WebAssembly/);
+  assert.equal(failure.loadingShown, false);
+  await h.shot(page, 'start-no-webassembly');
+  });
 });
 
 test('the start-up line reaches the console as debug, and a start logs no warning', async () => {
@@ -236,31 +236,24 @@ test('the start-up line reaches the console as debug, and a start logs no warnin
 });
 
 test('a download that stalls: after ten seconds without progress the panel, gone once the game starts', async () => {
-  const server = await h.serve(h.dist);
-  const context = await browser.createBrowserContext();
-  try {
-    const page = await context.newPage();
-    await page.setViewport(h.VIEW);
+  await onOwnPage(h.dist, async (page, server) => {
     await page.setRequestInterception(true);
     let held = null;
     page.on('request', (request) => {
       if (request.url().endsWith('/tessellon.data') && !held) held = request;  // answered later
       else request.continue();
-    });
-    const began = Date.now();
-    await page.goto(server.url, {waitUntil: 'domcontentloaded'});
-    await page.waitForSelector('#start-failed', {timeout: 15000});
-    const seconds = (Date.now() - began) / 1000;
-    assert.ok(seconds >= 9, `the panel waited for the stall: ${seconds} s`);
-    assert.match(await page.$eval('#start-failed', (e) => e.innerText), /could not start\.\s+The game took too long/);
-    await h.shot(page, 'start-stalled');
-    await held.continue();
-    await h.waitForGame(page);
-    assert.equal(await page.$('#start-failed'), null, 'the panel went once the game started');
-    await h.sleep(500);
-    assert.equal(h.isUniform(await h.shot(page, 'start-stalled-then-played')), false, 'the menu is drawn');
-  } finally {
-    await context.close();
-    server.close();
-  }
+  });
+  const began = Date.now();
+  await page.goto(server.url, {waitUntil: 'domcontentloaded'});
+  await page.waitForSelector('#start-failed', {timeout: 15000});
+  const seconds = (Date.now() - began) / 1000;
+  assert.ok(seconds >= 9, `the panel waited for the stall: ${seconds} s`);
+  assert.match(await page.$eval('#start-failed', (e) => e.innerText), /could not start\.\s+The game took too long/);
+  await h.shot(page, 'start-stalled');
+  await held.continue();
+  await h.waitForGame(page);
+  assert.equal(await page.$('#start-failed'), null, 'the panel went once the game started');
+  await h.sleep(500);
+  assert.equal(h.isUniform(await h.shot(page, 'start-stalled-then-played')), false, 'the menu is drawn');
+  });
 });
