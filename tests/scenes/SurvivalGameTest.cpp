@@ -84,6 +84,15 @@ class SurvivalGameTest : public tessellon_test::PlayFixture {
         startMode(GameMode::Survival);
     }
 
+    // Starts the mode and asks for a new game from its pause popup, as the player would.
+    void resetFromPause(GameMode mode) {
+        startMode(mode);
+        auto pause = PopupLayer::createPopup(ccPopupPause, false);
+        runningLayer()->addChild(pause);
+        pause->confirmResetGame();
+        advance(0.6);
+    }
+
     // Starts the probe scene as the menu would start a survival game.
     void startProbe() {
         ManagerGame::IsPuzzleGame = false;
@@ -599,11 +608,7 @@ TEST_F(SurvivalGameTest, EndingOrResettingOneModeLeavesTheOtherResumable) {
     EXPECT_EQ(setting(keys::kHighScoreSurvival), 0);
 
     // A classic game reset from the pause popup.
-    startMode(GameMode::Classic);
-    auto pause = PopupLayer::createPopup(ccPopupPause, false);
-    runningLayer()->addChild(pause);
-    pause->confirmResetGame();
-    advance(0.6);
+    resetFromPause(GameMode::Classic);
     ASSERT_NE(layerAs<GameScene>(), nullptr);
     EXPECT_EQ(setting(keys::kSavedSurvival), 1);
 
@@ -621,11 +626,7 @@ TEST_F(SurvivalGameTest, EndingOrResettingOneModeLeavesTheOtherResumable) {
     EXPECT_EQ(setting(keys::kSavedClassic), 1);
 
     // A survival game reset from the pause popup: the classic game still resumes.
-    startMode(GameMode::Survival);
-    auto survivalPause = PopupLayer::createPopup(ccPopupPause, false);
-    runningLayer()->addChild(survivalPause);
-    survivalPause->confirmResetGame();
-    advance(0.6);
+    resetFromPause(GameMode::Survival);
     ASSERT_NE(game(), nullptr);
     EXPECT_EQ(setting(keys::kSavedClassic), 1);
     startMode(GameMode::Classic);
