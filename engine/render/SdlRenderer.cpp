@@ -52,7 +52,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owns, bool dropSurfaces, s
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (Texture* t : std::set<Texture*>(uploaded_)) t->forgetGpu();
+    for (const auto& [t, copy] : uploaded_) t->forgetCopy();
     if (owns_ && renderer_) {
         scaled_.abandon();  // destroyed with the SDL renderer
         pictures_.abandon();
@@ -62,19 +62,25 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::textureDestroyed(Texture* t) {
-    uploaded_.erase(t);
     scaled_.forget(t);
+    const auto it = uploaded_.find(t);
+    if (it == uploaded_.end()) return;
+    SDL_DestroyTexture(it->second);
+    uploaded_.erase(it);
 }
 
-bool SdlRenderer::upload(Texture& t) {
-    if (t.gpuTexture(this)) return true;
-    if (!t.surface()) return false;
+SDL_Texture* SdlRenderer::upload(Texture& t) {
+    if (t.isCopiedBy(this)) {
+        const auto it = uploaded_.find(&t);
+        if (it != uploaded_.end()) return it->second;
+    }
+    if (!t.surface()) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, t.surface());
-    if (!tex) return false;
+    if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    t.attachGpu(this, tex, dropSurfaces_);
-    uploaded_.insert(&t);
-    return true;
+    uploaded_[&t] = tex;
+    t.copiedBy(this, dropSurfaces_);
+    return tex;
 }
 
 void SdlRenderer::setOutputKept(bool kept) {
@@ -233,17 +239,18 @@ void setModes(SDL_Texture* tex, bool copies, Color4B tint) {
 
 void SdlRenderer::drawTextured(const DrawCommand& c, const OutputMapping& m) {
     Texture& t = *c.texture;
-    if (!upload(t)) return;
+    SDL_Texture* tex = upload(t);
+    if (!tex) return;
     // Copying is several times cheaper than blending, and the same for opaque untinted pixels.
     const bool copies = t.isOpaque() && c.color == Color4B{255, 255, 255, 255};
     if (!c.rotated && isAxisAligned(c))
-        drawUpright(c, m, t, copies);
+        drawUpright(c, m, t, tex, copies);
     else
-        drawTurned(c, m, t, copies);
+        drawTurned(c, m, t, tex, copies);
 }
 
-void SdlRenderer::drawUpright(const DrawCommand& c, const OutputMapping& m, Texture& t, bool copies) {
-    SDL_Texture* tex = t.gpuTexture(this);
+void SdlRenderer::drawUpright(const DrawCommand& c, const OutputMapping& m, Texture& t, SDL_Texture* tex,
+                              bool copies) {
     const UprightQuad q = placeUpright(c, m);
     const auto flip = static_cast<SDL_RendererFlip>((q.flipX ? SDL_FLIP_HORIZONTAL : 0) |
                                                     (q.flipY ? SDL_FLIP_VERTICAL : 0));
@@ -271,7 +278,8 @@ void SdlRenderer::drawUpright(const DrawCommand& c, const OutputMapping& m, Text
     SDL_RenderCopyEx(renderer_, tex, from, &dst, 0.0, nullptr, flip);
 }
 
-void SdlRenderer::drawTurned(const DrawCommand& c, const OutputMapping& m, Texture& t, bool copies) {
+void SdlRenderer::drawTurned(const DrawCommand& c, const OutputMapping& m, const Texture& t, SDL_Texture* tex,
+                             bool copies) {
     const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
     const Rect& s = c.sourcePx;
     // Texture coordinates of the frame's bottom left, bottom right, top right, top left.
@@ -291,7 +299,6 @@ void SdlRenderer::drawTurned(const DrawCommand& c, const OutputMapping& m, Textu
     const SDL_Color col{c.color.r, c.color.g, c.color.b, c.color.a};
     SDL_Vertex vs[4];
     for (int i = 0; i < 4; ++i) vs[i] = vertex({m.px(c.corners[i].x), m.py(c.corners[i].y)}, col, u[i], v[i]);
-    SDL_Texture* tex = t.gpuTexture(this);
     setModes(tex, copies, {255, 255, 255, 255});  // the tint is in the vertex colours
     drawTriangles(renderer_, tex, vs);
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <unordered_map>
 
 #include "engine/render/DirtyArea.h"
 #include "engine/render/FramePrefixCache.h"
@@ -10,20 +10,20 @@
 #include "engine/render/QuadPlacement.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScaledCopyCache.h"
+#include "engine/render/Texture.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace eng {
-
-class Texture;
 
 /// A renderer over an SDL_Renderer: a window's renderer or a software renderer into a surface.
 /// The design area is scaled to the output separately in x and y; y grows upward. Opaque
 /// textures drawn untinted at full opacity are copied without blending; an opaque cached group
 /// is kept as a picture (see GroupPictureCache); SDL's software renderer also starts a frame
 /// from a copy of the unchanged beginning of the last ones (see FramePrefixCache).
-class SdlRenderer : public Renderer {
+class SdlRenderer : public Renderer, public TextureCopyOwner {
   public:
     /// With owns, the SDL renderer is destroyed with this object. With dropSurfaces, a
     /// texture's pixels are freed once uploaded (the window keeps memory low).
@@ -45,7 +45,7 @@ class SdlRenderer : public Renderer {
     /// The output drawn anew in the last frame: the whole output, some parts, or none.
     const DirtyArea::Result& lastDrawn() const { return drawn_; }
     SDL_Renderer* sdl() const { return renderer_; }
-    void textureDestroyed(Texture* t);
+    void textureDestroyed(Texture* t) override;
     /// Cached groups currently kept as pictures.
     std::size_t groupPictureCount() const { return pictures_.size(); }
     /// How many of the last frame's commands came from the kept copy of an earlier frame.
@@ -56,7 +56,8 @@ class SdlRenderer : public Renderer {
 
     void render(const std::vector<DrawCommand>& commands, const OutputMapping& m,
                 const FramePrefixCache::Plan& plan);
-    bool upload(Texture& t);
+    /// The texture's copy on the SDL renderer, made now if need be; null if it cannot be.
+    SDL_Texture* upload(Texture& t);
     void drawCommands(const std::vector<DrawCommand>& commands, const OutputMapping& m);
     void drawParts(const std::vector<DrawCommand>& commands, const OutputMapping& m);
     void drawRange(const std::vector<DrawCommand>& commands, std::size_t first, std::size_t last,
@@ -65,8 +66,9 @@ class SdlRenderer : public Renderer {
     void drawGroup(const DrawCommand& c, const OutputMapping& m);
     void drawUncoveredEdges(const std::vector<DrawCommand>& moved, PixelRect offset, const OutputMapping& m);
     void drawTextured(const DrawCommand& c, const OutputMapping& m);
-    void drawUpright(const DrawCommand& c, const OutputMapping& m, Texture& t, bool copies);
-    void drawTurned(const DrawCommand& c, const OutputMapping& m, Texture& t, bool copies);
+    void drawUpright(const DrawCommand& c, const OutputMapping& m, Texture& t, SDL_Texture* tex, bool copies);
+    void drawTurned(const DrawCommand& c, const OutputMapping& m, const Texture& t, SDL_Texture* tex,
+                    bool copies);
     void drawSolid(const DrawCommand& c, const OutputMapping& m);
 
     SDL_Renderer* renderer_;
@@ -74,8 +76,8 @@ class SdlRenderer : public Renderer {
     bool dropSurfaces_;
     std::uint32_t format_;  // of kept pictures and frame copies: the output's, where known
     bool software_;
-    std::set<Texture*> uploaded_;
-    ScaledCopyCache scaled_;  // used only by SDL's software renderer
+    std::unordered_map<Texture*, SDL_Texture*> uploaded_;  // destroyed with the texture or with this
+    ScaledCopyCache scaled_;                               // used only by SDL's software renderer
     GroupPictureCache pictures_;
     std::unique_ptr<FramePrefixCache> prefix_;  // software renderer only: drawing is what costs
     std::size_t restored_ = 0;

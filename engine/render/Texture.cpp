@@ -5,8 +5,6 @@
 #include <atomic>
 #include <cstddef>
 
-#include "engine/render/SdlRenderer.h"
-
 namespace eng {
 
 namespace {
@@ -50,34 +48,19 @@ RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface, std::string sou
 }
 
 Texture::~Texture() {
-    if (gpuOwner_) gpuOwner_->textureDestroyed(this);
-    if (gpu_) SDL_DestroyTexture(gpu_);
+    if (copyOwner_) copyOwner_->textureDestroyed(this);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-void Texture::attachGpu(SdlRenderer* owner, SDL_Texture* tex, bool dropSurface) {
+void Texture::copiedBy(TextureCopyOwner* owner, bool dropSurface) {
     // Another renderer that held a copy must let go of it, or it would keep a pointer to this
     // texture after its destruction.
-    if (gpuOwner_ && gpuOwner_ != owner) {
-        SdlRenderer* previous = gpuOwner_;
-        SDL_Texture* previousCopy = gpu_;
-        forgetGpu();
-        previous->textureDestroyed(this);
-        if (previousCopy) SDL_DestroyTexture(previousCopy);
-    }
-    forgetGpu();
-    gpuOwner_ = owner;
-    gpu_ = tex;
+    if (copyOwner_ && copyOwner_ != owner) copyOwner_->textureDestroyed(this);
+    copyOwner_ = owner;
     if (dropSurface && surface_) {
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
     }
-}
-
-void Texture::forgetGpu() {
-    // The renderer destroys its own textures with itself; only drop the handle here.
-    gpu_ = nullptr;
-    gpuOwner_ = nullptr;
 }
 
 }  // namespace eng

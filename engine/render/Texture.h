@@ -6,15 +6,25 @@
 #include "engine/base/Ref.h"
 
 struct SDL_Surface;
-struct SDL_Texture;
 
 namespace eng {
 
-class SdlRenderer;
+class Texture;
 
-/// A picture in memory. The pixels stay in a surface until a renderer uploads them; the
-/// renderer then owns the GPU copy and tells the texture when that copy goes away. The pixels
-/// never change once the texture is made: a renderer may keep what it drew with them.
+/// A renderer that keeps a copy of textures' pixels of its own (a GPU texture, a page's
+/// picture). It holds the copies; the texture only knows who holds one.
+class TextureCopyOwner {
+  public:
+    /// `t` is being destroyed, or another owner has made a copy of it: drop the copy of it.
+    virtual void textureDestroyed(Texture* t) = 0;
+
+  protected:
+    ~TextureCopyOwner() = default;
+};
+
+/// A picture in memory. The pixels stay in a surface until a renderer copies them; the
+/// renderer then owns the copy and is told when the texture goes. The pixels never change once
+/// the texture is made: a renderer may keep what it drew with them.
 class Texture : public Ref {
   public:
     /// Takes ownership of the surface.
@@ -32,15 +42,17 @@ class Texture : public Ref {
 
     // Used by the renderer.
     SDL_Surface* surface() const { return surface_; }
-    SDL_Texture* gpuTexture(const SdlRenderer* owner) const { return owner == gpuOwner_ ? gpu_ : nullptr; }
-    void attachGpu(SdlRenderer* owner, SDL_Texture* tex, bool dropSurface);
-    void forgetGpu();
+    bool isCopiedBy(const TextureCopyOwner* owner) const { return owner == copyOwner_; }
+    /// `owner` has made its copy: an earlier owner is told to drop its own. With dropSurface,
+    /// the pixels here are freed (the copy is all that is drawn from).
+    void copiedBy(TextureCopyOwner* owner, bool dropSurface);
+    /// The owner dropped its copy, or is going away with it.
+    void forgetCopy() { copyOwner_ = nullptr; }
 
   private:
     Texture();
     SDL_Surface* surface_ = nullptr;
-    SDL_Texture* gpu_ = nullptr;
-    SdlRenderer* gpuOwner_ = nullptr;
+    TextureCopyOwner* copyOwner_ = nullptr;
     std::uint64_t id_;
     int width_ = 0, height_ = 0;
     bool opaque_ = false;

@@ -27,7 +27,7 @@ EM_JS(void, tessellon_page_game_started, (), {
     if (window.tessellon && window.tessellon.gameStarted) window.tessellon.gameStarted();
 });
 // A measuring script sets Module.frameTimes to an array to collect each frame's cost in ms,
-// with what its copy onto the canvas was (CanvasView.cpp), when it drew.
+// with what its drawing onto the canvas was (CanvasRenderer.cpp), when it drew.
 EM_JS(void, tessellon_note_frame_time, (double ms), {
     if (!Module.frameTimes) return;
     Module.frameTimes.push({ms, copy: Module.frameCopy});

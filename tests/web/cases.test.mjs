@@ -4,7 +4,7 @@
 // nothing moves and one hidden while it sleeps, the texts the browser draws.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {mkdtempSync, readFileSync} from 'node:fs';
+import {mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -193,6 +193,45 @@ test('a high-density screen is drawn at its pixel ratio, and a resize draws agai
   await page.close();
 });
 
+
+// The browser keeps the canvas's pixels and the game draws only where a frame changed: after
+// drags, drops, cleared lines and a piece that went back, what is left must be exactly what a
+// frame drawn whole shows, not a pixel of a picture that has moved on.
+test('frames drawn only where they changed leave the canvas as a frame drawn whole', async () => {
+  const {page, saved} = await newClassicGame();
+  for (let move = 0; move < 3; ++move) await h.playPlannedMove(page, h.FILES.classic);
+  const [start, via, away] = h.plan('miss', h.toTempFile(await h.readFile(page, h.FILES.classic)));
+  assert.ok(saved);
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  await page.mouse.move(via.x, via.y, {steps: 5});
+  await page.mouse.move(away.x, away.y, {steps: 8});
+  await page.mouse.up();
+  // The canvas once the game has drawn no frame for 0.6 s.
+  const stillCanvas = async () => {
+    for (let frames = -1; frames !== 0;) {
+      await page.evaluate(() => {
+        window.Module.frameTimes = [];
+      });
+      await h.sleep(600);
+      frames = await page.evaluate(() => window.Module.frameTimes.length);
+    }
+    return page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
+  };
+  const drawnInParts = await stillCanvas();
+  // Another size and back: the game draws the whole frame anew at each.
+  await page.setViewport({...h.VIEW, width: h.VIEW.width + 48});
+  await h.sleep(300);
+  await page.setViewport(h.VIEW);
+  const drawnWhole = await stillCanvas();
+  if (drawnInParts !== drawnWhole) {
+    for (const [name, url] of [['parts', drawnInParts], ['whole', drawnWhole]])
+      writeFileSync(`${h.artifacts}/case-drawn-${name}.png`, Buffer.from(url.split(',')[1], 'base64'));
+  }
+  assert.ok(drawnInParts === drawnWhole, 'the canvas drawn in parts differs from the frame drawn whole');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
 test('a hidden page stops the game and ends the held touch; shown again, it plays on', async () => {
   const {page, saved} = await newClassicGame();
   // A piece held above the board's top, where a release (or a cancel) drops nothing.

@@ -27,7 +27,7 @@ export default [
     // The module's own script run before it (--pre-js): inside the module, whose objects it uses;
     // no directive, which would apply to the whole module.
     files: ['platform/web/*.js'],
-    languageOptions: {sourceType: 'script', globals: {...globals.browser, Module: 'writable', FS: 'readonly'}},
+    languageOptions: {sourceType: 'script', globals: {...globals.browser, Module: 'writable', FS: 'readonly', HEAPU8: 'readonly'}},
     rules: {strict: 'off'},
   },
   {
