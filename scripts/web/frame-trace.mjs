@@ -28,9 +28,9 @@ export async function withFrameTrace(page, during) {
   await page.tracing.start({categories: TRACE_CATEGORIES});
   let result, trace;
   try {
-    await page.evaluate((name) => performance.mark(name), START);
+    await page.evaluate((name) => void performance.mark(name), START);
     result = await during();
-    await page.evaluate((name) => performance.mark(name), END);
+    await page.evaluate((name) => void performance.mark(name), END);
   } finally {
     trace = await page.tracing.stop();
   }

@@ -1,8 +1,9 @@
 // Measures the web version side by side with a bare SDL page built the same way (the floor):
 // the transfer size, the time from navigation to the first drawn frame (cold, warm and the
 // installed app offline, median of 7), the CPU of the browser's processes on the idle menu and while a piece is dragged, and
-// the frame time of the heaviest screens inside the page, on a phone's page at 2 and 3 device
-// pixels per CSS pixel.
+// the heaviest screens' frames on a phone's page at 2 and 3 device pixels per CSS pixel: the
+// game's own tick, and from a trace of the same period what each animation frame cost the
+// page's main thread, its compositor and the GPU process (frame-trace.mjs).
 //   node scripts/web/measure.mjs [size] [first-frame] [cpu] [frames] [--before DIST]
 // (after scripts/web/build.sh; prints a Markdown report of the parts named, or of all).
 // --before names another build's dist/ folder (an earlier step kept aside), measured in the
