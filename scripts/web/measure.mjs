@@ -1,8 +1,9 @@
 // Measures the web version side by side with a bare SDL page built the same way (the floor):
 // the transfer size, the time from navigation to the first drawn frame (cold, warm and the
 // installed app offline, median of 7), the CPU of the browser's processes on the idle menu and while a piece is dragged, and
-// the frame time of the heaviest screens inside the page, on a phone's page at 2 and 3 device
-// pixels per CSS pixel.
+// the heaviest screens' frames on a phone's page at 2 and 3 device pixels per CSS pixel: the
+// game's own tick, and from a trace of the same period what each animation frame cost the
+// page's main thread, its compositor and the GPU process (frame-trace.mjs).
 //   node scripts/web/measure.mjs [size] [first-frame] [cpu] [frames] [--before DIST]
 // (after scripts/web/build.sh; prints a Markdown report of the parts named, or of all).
 // --before names another build's dist/ folder (an earlier step kept aside), measured in the
@@ -13,6 +14,7 @@ import path from 'node:path';
 import {gzipSync} from 'node:zlib';
 
 import * as h from '../../tests/web/lib/harness.mjs';
+import {canvasAcceleration, withFrameTrace} from './frame-trace.mjs';
 
 const bare = path.join(path.dirname(h.dist), 'bare');
 const RUNS = 7;
@@ -26,6 +28,12 @@ const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 };
+// Table cells in ms: median, p99 and max; p99; median / p99. Dashes for a screen without frames.
+const ms = (value) => value.toFixed(2);
+const figures = (values) => (values.length ? [median(values), percentile(values, 99), Math.max(...values)].map(ms).join(' | ')
+                                           : '– | – | –');
+const p99 = (values) => (values.length ? ms(percentile(values, 99)) : '–');
+const spread = (values) => (values.length ? `${ms(median(values))} / ${p99(values)}` : '–');
 const kb = (bytes) => (bytes / 1000).toFixed(1);
 
 function transferSizes(folder) {
@@ -138,19 +146,44 @@ async function holdAPieceAndDrag(page, seconds) {
   await page.mouse.up();
 }
 
+// The game's own cost of each frame (Module.frameTimes) and, from a trace of the same period,
+// what each animation frame cost the browser's page (frame-trace.mjs).
 async function frameTimes(page, during) {
-  await page.evaluate(() => {
-    window.Module.frameTimes = [];
+  const {result: ticks, frames: pageFrames} = await withFrameTrace(page, async () => {
+    await page.evaluate(() => {
+      // Each frame's entry stamped with the page's clock when the tick ended, to find its
+      // animation frame in the trace. Older builds noted the time alone.
+      window.Module.frameTimes = Object.assign([], {
+        push(entry) {
+          const at = performance.now();
+          return Array.prototype.push.call(this, typeof entry === 'number' ? {ms: entry, at} : {...entry, at});
+        },
+      });
+    });
+    await during();
+    return page.evaluate(() => window.Module.frameTimes);
   });
-  await during();
-  const times = await page.evaluate(() => window.Module.frameTimes);
   await page.evaluate(() => {
     window.Module.frameTimes = undefined;
   });
-  return times;
+  return {ticks, pageFrames};
 }
 
 const settingsDone = h.plistOfIntegers({IS_FIRT_PLAY_GAME_NEW_WOO8: 6, IS_SAVE_GAME_PUZZLE: 1, IS_SAVE_GAME_SURVIVAL: 1});
+
+// Each tick in the traced frame in which it ended: how many fell in none (the trace's edges),
+// and how many took longer than the whole main thread of their frame, which would show the
+// two figures disagree. The tick's clock counts in steps of 0.1 ms (performance.now() outside
+// a cross-origin isolated page), so a tick counts as longer only beyond that.
+function pairTicks(ticks, pageFrames) {
+  let outside = 0, longer = 0;
+  for (const tick of ticks) {
+    const frame = pageFrames.find((f) => f.from <= tick.at && tick.at < f.to);
+    if (!frame) outside++;
+    else if (tick.ms > frame.main + 0.1) longer++;
+  }
+  return {outside, longer};
+}
 
 // The game on a phone's page with the backing store at `ratio` device pixels per CSS pixel,
 // whatever the page's own cap on the ratio is.
@@ -329,23 +362,41 @@ async function main() {
     }
 
     if (part('frames')) {
-    out.push(`### Frame time inside the page (update, draw and copy to the canvas, ms; a ${PHONE.width} × ${PHONE.height} page)`, '',
-             '| Build | ratio (backing store) | Screen | frames | median | p99 | max | drawn whole / drawn | copy onto the canvas, p99 |',
-             '|---|---|---|---:|---:|---:|---:|---:|---:|');
+    const browser = await h.launchBrowser();
+    const {canvas, rasterization} = await canvasAcceleration(browser).finally(() => browser.close());
+    out.push('### Frames', '',
+             `2-D canvas in this Chromium (chrome://gpu, a browser launched as the measured ones): "${canvas}"; ` +
+             `rasterisation: "${rasterization}".`, '');
+    const ticks = [], pages = [];
     for (const ratio of RATIOS) {
       for (const build of builds) {
         const {backing, ...screens} = await heavyScreens(build.server.url, ratio);
-        for (const [name, frames] of Object.entries(screens)) {
-          // Older builds noted the time alone.
-          const times = frames.map((f) => (typeof f === 'number' ? f : f.ms));
+        for (const [name, {ticks: frames, pageFrames}] of Object.entries(screens)) {
+          const times = frames.map((f) => f.ms);
           const copies = frames.map((f) => f.copy).filter(Boolean);
           const whole = copies.filter((c) => c.whole);
           const copyMs = copies.map((c) => c.ms);
           const drawn = copies.length ? `${whole.length} / ${copies.length} | ${percentile(copyMs, 99).toFixed(2)}` : ' | ';
-          out.push(`| ${build.name} | ${ratio} (${backing}) | ${name} | ${times.length} | ${median(times).toFixed(2)} | ${percentile(times, 99).toFixed(2)} | ${Math.max(...times).toFixed(2)} | ${drawn} |`);
+          const row = `| ${build.name} | ${ratio} (${backing}) | ${name} |`;
+          ticks.push(`${row} ${times.length} | ${figures(times)} | ${drawn} |`);
+          const of = (key) => pageFrames.map((f) => f[key]);
+          const sum = (values) => values.reduce((a, b) => a + b, 0);
+          const share = sum(times) > 0 ? `${(sum(of('main')) / sum(times)).toFixed(1)} ×` : '';
+          const paired = pairTicks(frames, pageFrames);
+          pages.push(`${row} ${pageFrames.length} | ${figures(of('main'))} | ${p99(of('script'))} | ${p99(of('commit'))} | ` +
+                     `${share} | ${paired.outside} | ${paired.longer} | ${spread(of('compositor'))} | ${spread(of('gpu'))} |`);
         }
       }
     }
+    out.push(`#### The game's tick (update, draw and copy to the canvas, ms; a ${PHONE.width} × ${PHONE.height} page)`, '',
+             '| Build | ratio (backing store) | Screen | frames | median | p99 | max | drawn whole / drawn | copy onto the canvas, p99 |',
+             '|---|---|---|---:|---:|---:|---:|---:|---:|', ...ticks, '');
+    // See framesOfTrace (frame-trace.mjs) for what a frame and each figure take in.
+    out.push('#### The page per animation frame (a trace of the same periods, ms)', '',
+             '| Build | ratio (backing store) | Screen | frames | main thread, median | p99 | max | ' +
+             'its animation-frame callbacks, p99 | its layer update and commit (the canvas\'s flush), p99 | ' +
+             'main thread ÷ tick, all frames | ticks in no traced frame | ticks longer than their frame\'s main thread | compositor and raster threads, median / p99 | GPU process, median / p99 |',
+             '|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|', ...pages, '');
     }
   } finally {
     for (const build of builds) build.server.close();
