@@ -126,6 +126,27 @@ double Director::secondsUntilFrameNeeded() const {
     return busy ? 0.0 : scheduler_.secondsUntilNextDue();
 }
 
+namespace {
+
+bool onlyMoved(const Node& n) {
+    return n.isVisible() && n.getOpacity() == 255 && n.getScaleX() == 1 && n.getScaleY() == 1 &&
+           n.getRotation() == 0 && n.getGlobalZOrder() == 0;
+}
+
+}  // namespace
+
+// The node whose position moves the whole screen: the scene, or, while the scene rests, the one
+// layer it holds (a scene of this game holds its screen's layer, which a shake moves). None if
+// either is turned, scaled, faded or drawn at a global z of its own, where moving the output
+// would not show the same.
+Node* Director::movedScreen(Node& scene) {
+    if (!onlyMoved(scene)) return nullptr;
+    const Affine placed = scene.nodeToParentTransform();
+    if (placed.tx != 0 || placed.ty != 0 || scene.getChildren().size() != 1) return &scene;
+    Node& layer = *scene.getChildren().front();
+    return onlyMoved(layer) ? &layer : &scene;
+}
+
 bool Director::drawFrame() {
     Renderer* r = view_ ? view_->getRenderer() : nullptr;
     if (!r || !running_) return false;
@@ -134,7 +155,15 @@ bool Director::drawFrame() {
     queue_.clear();
     const bool secondHalf = fade_.active && (fade_.elapsed + kTimeEpsilon) * 2.0 >= fade_.duration;
     Node* shown = fade_.active && !secondHalf && fade_.outgoing ? fade_.outgoing.get() : running_.get();
-    shown->visit(queue_, Affine{}, 255);
+    // A screen moved as a whole (a shaking layer) is drawn where it rests by a renderer that can
+    // move its output instead: then only what changes in it is drawn. Not during a fade, whose
+    // overlay does not move.
+    Node* screen = r->movesOutput() && !fade_.active ? movedScreen(*shown) : nullptr;
+    if (r->movesOutput()) r->setOutputOffset(screen ? screen->getPosition() : Vec2{});
+    if (screen)
+        screen->visitAsRootAt(queue_, {});
+    else
+        shown->visit(queue_, Affine{}, 255);
     if (fade_.active && fadeLayer_) {
         const double half = fade_.duration * 0.5;
         double k = secondHalf ? 1.0 - (fade_.elapsed - half) / half : fade_.elapsed / half;

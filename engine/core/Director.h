@@ -73,6 +73,7 @@ class Director {
     void reset(Pictures pictures = Pictures::Drop);
 
   private:
+    static Node* movedScreen(Node& scene);
     Director() = default;
     void applyPendingScene();
     void swapTo(RefPtr<Scene> scene);

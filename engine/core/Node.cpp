@@ -155,6 +155,10 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 }
 
 Affine Node::nodeToParentTransform() const {
+    return nodeToParentTransformAt(position_);
+}
+
+Affine Node::nodeToParentTransformAt(Vec2 position) const {
     const Vec2 anchorPts{contentSize_.x * anchor_.x, contentSize_.y * anchor_.y};
     const float rad = -rotation_ * std::numbers::pi_v<float> / 180.0f;
     const float cs = std::cos(rad), sn = std::sin(rad);
@@ -163,8 +167,8 @@ Affine Node::nodeToParentTransform() const {
     t.b = sn * scaleX_;
     t.c = -sn * scaleY_;
     t.d = cs * scaleY_;
-    t.tx = position_.x;
-    t.ty = position_.y;
+    t.tx = position.x;
+    t.ty = position.y;
     if (!ignoreAnchor_) {
         t.tx -= t.a * anchorPts.x + t.c * anchorPts.y;
         t.ty -= t.b * anchorPts.x + t.d * anchorPts.y;
@@ -325,8 +329,14 @@ void Node::setRenderCachedOpaque(bool opaque) {
 }
 
 void Node::visit(RenderQueue& queue, const Affine& parentWorld, std::uint8_t parentOpacity) {
-    if (!visible_) return;
-    const Affine world = parentWorld * nodeToParentTransform();
+    if (visible_) visitWithWorld(queue, parentWorld * nodeToParentTransform(), parentOpacity);
+}
+
+void Node::visitAsRootAt(RenderQueue& queue, Vec2 position) {
+    if (visible_) visitWithWorld(queue, Affine{} * nodeToParentTransformAt(position), 255);
+}
+
+void Node::visitWithWorld(RenderQueue& queue, const Affine& world, std::uint8_t parentOpacity) {
     const std::uint8_t opacity =
         cascadeOpacity_ ? static_cast<std::uint8_t>(unsigned(opacity_) * parentOpacity / 255u) : opacity_;
     queue.pushGlobalZ(globalZOrder_);

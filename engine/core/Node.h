@@ -68,6 +68,8 @@ class Node : public Ref {
     void setIgnoreAnchorPointForPosition(bool ignore);
 
     Affine nodeToParentTransform() const;
+    /// The transform the node would have at `position` instead of its own.
+    Affine nodeToParentTransformAt(Vec2 position) const;
     Affine nodeToWorldTransform() const;
     Vec2 convertToNodeSpace(Vec2 worldPoint) const;
     Vec2 convertToWorldSpace(Vec2 nodePoint) const;
@@ -115,6 +117,9 @@ class Node : public Ref {
 
     // Drawing.
     void visit(RenderQueue& queue, const Affine& parentWorld, std::uint8_t parentOpacity);
+    /// Visits the node as the frame's root placed at `position` instead of its own (a moved
+    /// scene drawn where it rests, by a renderer that moves its whole output instead).
+    void visitAsRootAt(RenderQueue& queue, Vec2 position);
     virtual void draw(RenderQueue& queue, const Affine& world, std::uint8_t opacity);
 
     /// Render-cached: the node and its subtree are collected once and then drawn as one group,
@@ -157,6 +162,7 @@ class Node : public Ref {
 
     void sortChildrenIfNeeded();
     void detachChild(std::size_t index, bool cleanup);
+    void visitWithWorld(RenderQueue& queue, const Affine& world, std::uint8_t parentOpacity);
     void visitSubtree(RenderQueue& queue, const Affine& world, std::uint8_t opacity);
     void visitCached(RenderQueue& queue, const Affine& world, std::uint8_t opacity);
 

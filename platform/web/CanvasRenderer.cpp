@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/render/CachedGroup.h"
 #include "engine/render/QuadPlacement.h"
@@ -16,8 +17,13 @@ EM_JS(void, tessellon_canvas_picture_make, (int picture, const void* rgba, int w
 EM_JS(void, tessellon_canvas_picture_drop, (int picture), {
     Module.tessellonCanvas.dropPicture(picture);
 });
-EM_JS(void, tessellon_canvas_draw, (const void* records, int count, int width, int height), {
-    Module.tessellonCanvas.draw(records, count, width, height);
+// Onto the page's canvas (target 0) or into the picture `target`, made blank at that size.
+EM_JS(void, tessellon_canvas_draw, (const void* records, int count, int width, int height, int target), {
+    Module.tessellonCanvas.draw(records, count, width, height, target);
+});
+// The canvas shown moved by (x, y) backing pixels from where the page placed it.
+EM_JS(void, tessellon_canvas_move, (double x, double y), {
+    Module.tessellonCanvas.move(x, y);
 });
 // What the frame's drawing was, for a measuring script (see WebGame.cpp): the whole canvas or
 // parts, how many pixels, and what handing the calls to the browser cost.
@@ -70,6 +76,7 @@ CanvasRenderer::~CanvasRenderer() {
         dropPicture(copies.picture);
         for (const Tinted& t : copies.tinted) dropPicture(t.picture);
     }
+    for (const auto& [id, kept] : groups_) dropPicture(kept.picture);
 }
 
 void CanvasRenderer::textureDestroyed(eng::Texture* t) {
@@ -84,12 +91,19 @@ void CanvasRenderer::setOutputSize(int width, int height) {
     width_ = width;
     height_ = height;
     dirty_.forget();
+    offsetKnown_ = false;  // the same offset is another length in the page now
 }
 
 void CanvasRenderer::render(const std::vector<eng::DrawCommand>& commands, eng::Size designSize) {
     ++frame_;
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     const eng::OutputMapping m{w / designSize.x, h / designSize.y, h};
+    const eng::Vec2 shown{offset_.x * m.sx, -offset_.y * m.sy};
+    if (!offsetKnown_ || !(shown == shownOffset_)) {
+        tessellon_canvas_move(shown.x, shown.y);
+        shownOffset_ = shown;
+        offsetKnown_ = true;
+    }
     const eng::DirtyArea::Result changed = dirty_.update(commands, m, width_, height_);
     records_.clear();
     double pixels = 0;
@@ -103,9 +117,10 @@ void CanvasRenderer::render(const std::vector<eng::DrawCommand>& commands, eng::
             pixels += static_cast<double>(area.w) * area.h;
         }
     }
+    dropUnusedGroupPictures(commands);
     if (records_.empty()) return;
     const double began = emscripten_get_now();
-    tessellon_canvas_draw(records_.data(), static_cast<int>(records_.size()), width_, height_);
+    tessellon_canvas_draw(records_.data(), static_cast<int>(records_.size()), width_, height_, 0);
     tessellon_note_frame_copy(changed.whole ? 1 : 0, pixels, emscripten_get_now() - began);
 }
 
@@ -125,8 +140,19 @@ void CanvasRenderer::drawPart(const std::vector<eng::DrawCommand>& commands, con
 }
 
 void CanvasRenderer::add(const eng::DrawCommand& c, const eng::OutputMapping& m, const eng::PixelRect* part) {
-    if (c.group) {
-        const std::vector<eng::DrawCommand>& inner = c.group->commands();
+    if (c.group) return addGroup(c, m, part);
+    if (c.color.a == 0) return;
+    if (part && !overlaps(reach(c, m, width_, height_), *part)) return;
+    if (c.texture)
+        addTextured(c, m);
+    else
+        addSolid(c, m);
+}
+
+void CanvasRenderer::addGroup(const eng::DrawCommand& c, const eng::OutputMapping& m, const eng::PixelRect* part) {
+    const std::vector<eng::DrawCommand>& inner = c.group->commands();
+    const int picture = c.group->isOpaque() ? groupPicture(*c.group, m) : 0;
+    if (picture == 0) {
         if (c.groupOffset == eng::Vec2{}) {
             for (const eng::DrawCommand& g : inner) add(g, m, part);
         } else {
@@ -134,12 +160,61 @@ void CanvasRenderer::add(const eng::DrawCommand& c, const eng::OutputMapping& m,
         }
         return;
     }
-    if (c.color.a == 0) return;
-    if (part && !overlaps(reach(c, m, width_, height_), *part)) return;
-    if (c.texture)
-        addTextured(c, m);
-    else
-        addSolid(c, m);
+    const eng::PixelRect offset = eng::groupPixelOffset(c, m);
+    Record& r = records_.emplace_back();
+    r.kind = Picture;
+    r.picture = picture;
+    r.source[2] = static_cast<float>(width_), r.source[3] = static_cast<float>(height_);
+    r.transform[0] = 1, r.transform[3] = 1;
+    r.transform[4] = static_cast<float>(offset.x), r.transform[5] = static_cast<float>(offset.y);
+    if (offset.x == 0 && offset.y == 0) return;
+    // Moved by whole pixels, the picture leaves a strip uncovered on up to two sides: there the
+    // group's commands are drawn, moved as far.
+    const int w = width_, h = height_;
+    const int dx = std::clamp(offset.x, -w, w), dy = std::clamp(offset.y, -h, h);
+    const eng::PixelRect side = dx >= 0 ? eng::PixelRect{0, 0, dx, h} : eng::PixelRect{w + dx, 0, -dx, h};
+    const int x = dx >= 0 ? dx : 0, across = w - std::abs(dx);  // the side strip has the corner
+    const eng::PixelRect end = dy >= 0 ? eng::PixelRect{x, 0, across, dy} : eng::PixelRect{x, h + dy, across, -dy};
+    const eng::Vec2 whole{static_cast<float>(offset.x) / m.sx, static_cast<float>(-offset.y) / m.sy};
+    const std::vector<eng::DrawCommand> moved = eng::translated(inner, whole);
+    for (const eng::PixelRect& strip : {side, end}) {
+        if (strip.w <= 0 || strip.h <= 0 || (part && !overlaps(strip, *part))) continue;
+        drawPart(moved, m, strip);
+    }
+}
+
+int CanvasRenderer::groupPicture(const eng::CachedGroup& group, const eng::OutputMapping& m) {
+    GroupPicture& kept = groups_[group.id()];
+    kept.lastUsed = frame_;
+    if (kept.picture != 0 && kept.revision == group.revision() && kept.width == width_ && kept.height == height_)
+        return kept.picture;
+    if (kept.picture == 0) kept.picture = nextPicture_++;
+    kept.revision = group.revision();
+    kept.width = width_, kept.height = height_;
+    // Drawn apart from the frame's records, which are still being collected.
+    std::vector<Record> frame;
+    frame.swap(records_);
+    drawAll(group.commands(), m);
+    tessellon_canvas_draw(records_.data(), static_cast<int>(records_.size()), width_, height_, kept.picture);
+    records_.swap(frame);
+    return kept.picture;
+}
+
+void CanvasRenderer::dropUnusedGroupPictures(const std::vector<eng::DrawCommand>& commands) {
+    // A group in the frame is kept even where no part of the frame was drawn.
+    for (const eng::DrawCommand& c : commands) {
+        if (!c.group) continue;
+        const auto kept = groups_.find(c.group->id());
+        if (kept != groups_.end()) kept->second.lastUsed = frame_;
+    }
+    for (auto it = groups_.begin(); it != groups_.end();) {
+        if (it->second.lastUsed == frame_) {
+            ++it;
+            continue;
+        }
+        dropPicture(it->second.picture);
+        it = groups_.erase(it);
+    }
 }
 
 void CanvasRenderer::addTextured(const eng::DrawCommand& c, const eng::OutputMapping& m) {

@@ -8,6 +8,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
+namespace eng {
+class CachedGroup;
+}
+
 namespace tessellon::web {
 
 /// Draws the frames with the page canvas's own 2-D calls (shell side: canvas-draw.js). Each
@@ -16,6 +20,10 @@ namespace tessellon::web {
 /// (on the GPU, where it has one). The canvas keeps its pixels, so a frame is drawn only where
 /// it differs from the last one (DirtyArea), each part on black with the commands that reach
 /// into it, clipped to it.
+///
+/// An opaque render-cached group (a screen's backdrop) is kept as a picture of the output's
+/// size, drawn again only when the group changes, and drawn from it with one copy: moved (a
+/// shaking layer) by whole pixels, with the strips it uncovers drawn from its commands.
 ///
 /// The pictures belong to this renderer: a texture tells it when it goes (TextureCopyOwner),
 /// and the renderer drops the browser's copies with it.
@@ -28,6 +36,9 @@ class CanvasRenderer : public eng::Renderer, public eng::TextureCopyOwner {
 
     void render(const std::vector<eng::DrawCommand>& commands, eng::Size designSize) override;
     void present() override {}
+    /// The canvas is moved by the page (a CSS translation) rather than drawn anew.
+    bool movesOutput() const override { return true; }
+    void setOutputOffset(eng::Vec2 designUnits) override { offset_ = designUnits; }
     void textureDestroyed(eng::Texture* t) override;
 
     /// The canvas's backing store is now `width` × `height` (a canvas given a new size is
@@ -60,11 +71,23 @@ class CanvasRenderer : public eng::Renderer, public eng::TextureCopyOwner {
         int picture = 0;  // the whole texture; 0: not made yet
         std::vector<Tinted> tinted;
     };
+    /// An opaque cached group drawn into a picture of the output's size.
+    struct GroupPicture {
+        int picture = 0;
+        std::uint64_t revision = 0;
+        int width = 0, height = 0;
+        std::uint64_t lastUsed = 0;
+    };
 
     void drawAll(const std::vector<eng::DrawCommand>& commands, const eng::OutputMapping& m);
     void drawPart(const std::vector<eng::DrawCommand>& commands, const eng::OutputMapping& m,
                   const eng::PixelRect& part);
     void add(const eng::DrawCommand& c, const eng::OutputMapping& m, const eng::PixelRect* part);
+    void addGroup(const eng::DrawCommand& c, const eng::OutputMapping& m, const eng::PixelRect* part);
+    /// The picture of the opaque group, drawn now if it changed; 0 if it cannot be kept.
+    int groupPicture(const eng::CachedGroup& group, const eng::OutputMapping& m);
+    /// Drops the pictures of groups that are no longer in the frame's commands.
+    void dropUnusedGroupPictures(const std::vector<eng::DrawCommand>& commands);
     void addTextured(const eng::DrawCommand& c, const eng::OutputMapping& m);
     void addSolid(const eng::DrawCommand& c, const eng::OutputMapping& m);
     /// The picture to draw the command's texture from, and where in it; 0 if there is none.
@@ -73,8 +96,12 @@ class CanvasRenderer : public eng::Renderer, public eng::TextureCopyOwner {
     void dropPicture(int picture);
 
     int width_ = 0, height_ = 0;
+    eng::Vec2 offset_;                   // of the scene drawn in the next frame, design units
+    eng::Vec2 shownOffset_;              // where the page shows the canvas, backing pixels
+    bool offsetKnown_ = false;           // the page has been told where to show it
     eng::DirtyArea dirty_;
     std::unordered_map<eng::Texture*, Copies> copies_;
+    std::unordered_map<std::uint64_t, GroupPicture> groups_;  // by the group's id
     int nextPicture_ = 1;
     std::uint64_t frame_ = 0;
     std::vector<Record> records_;  // the frame's calls

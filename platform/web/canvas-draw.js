@@ -1,6 +1,6 @@
 // The browser's side of the module's renderer (CanvasRenderer.cpp), run before the module: the
 // textures' pictures, each a canvas of its own, and the frame's calls onto the page's canvas
-// (Module.canvas). A frame is one list of records of 16 32-bit values each:
+// (Module.canvas) or into a picture (a kept group). A frame is one list of records of 16 32-bit values each:
 //   0 the kind (an int): 0 a picture, 1 a solid colour, 2 a part begins, 3 it ends;
 //   a picture: 1 its id (an int), 2-5 the source rectangle, 6-11 the transform from the source's
 //     pixels onto the canvas's, 12 the opacity;
@@ -36,6 +36,21 @@ Module.tessellonCanvas = (() => {
     return context;
   }
 
+  // A picture the module draws into (a kept group), blank at the size given.
+  function blankPicture(id, width, height) {
+    let canvas = pictures.get(id);
+    if (!canvas || canvas.width !== width || canvas.height !== height) {
+      canvas = newCanvas(width, height);
+      pictures.set(id, canvas);
+    }
+    const c = canvas.getContext('2d');
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    c.clearRect(0, 0, width, height);
+    c.imageSmoothingEnabled = true;
+    c.imageSmoothingQuality = 'low';
+    return c;
+  }
+
   function colour(rgb) {
     return '#' + (rgb & 0xffffff).toString(16).padStart(6, '0');
   }
@@ -59,8 +74,16 @@ Module.tessellonCanvas = (() => {
       pictures.delete(id);
     },
 
-    draw(records, count, width, height) {
-      const c = canvasContext(width, height);
+    // The whole canvas shown moved (a shaking screen), by the compositor: nothing is drawn.
+    move(x, y) {
+      const canvas = Module.canvas;
+      if (!canvas) return;
+      const cssPerPixel = canvas.width > 0 ? canvas.clientWidth / canvas.width : 0;
+      canvas.style.translate = x === 0 && y === 0 ? '' : `${x * cssPerPixel}px ${y * cssPerPixel}px`;
+    },
+
+    draw(records, count, width, height, target) {
+      const c = target === 0 ? canvasContext(width, height) : blankPicture(target, width, height);
       if (!c) return;
       const f = new Float32Array(HEAPU8.buffer, records, count * kRecord);
       const n = new Int32Array(HEAPU8.buffer, records, count * kRecord);
@@ -97,7 +120,9 @@ Module.tessellonCanvas = (() => {
             break;
         }
       }
-      if (Module.firstFrameAt === undefined) Module.firstFrameAt = performance.now();
+      c.setTransform(1, 0, 0, 1, 0, 0);
+      c.globalAlpha = 1;
+      if (target === 0 && Module.firstFrameAt === undefined) Module.firstFrameAt = performance.now();
     },
   };
 })();
