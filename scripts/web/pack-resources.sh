@@ -9,7 +9,10 @@
 # - the likeness: SSIM of at least 0.995 against the desktop's own pixels
 #   (scripts/web/picture-ssim.mjs), for every picture; lossy WebP, whose colours are at half
 #   resolution, stays below it on the sprites' coloured edges even at quality 95.
-# Everything but the pictures and sounds is copied as it is.
+# - the font cut down to the characters the game can show (scripts/web/subset-font.py: half the
+#   size; the same line metrics, still an sfnt file, under a name of its own as its licence asks
+#   of a modified copy), its licence beside it as it is.
+# Everything but the pictures, sounds and font is copied as it is.
 #   pack-resources.sh SOURCE-FOLDER TARGET-FOLDER
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -67,3 +70,10 @@ find "$dst" -name '*.jpg' -print0 | xargs -0 -r -I{} bash -c 'pack_jpeg "$1"' ba
 # shellcheck disable=SC2016
 find "$dst" -name '*.wav' -print0 |
   xargs -0 -r -P "$(nproc)" -I{} sh -c 'opusenc --quiet --bitrate 48 "$1" "$1.opus" && mv "$1.opus" "$1"' sh {}
+
+# The font: Debian's Python, which has fonttools (another python3 may come first on PATH).
+find "$dst/fonts" \( -name '*.ttf' -o -name '*.otf' \) -print0 |
+  while IFS= read -r -d '' font; do
+    /usr/bin/python3 "$here/subset-font.py" "$font" "$font.cut"
+    mv "$font.cut" "$font"
+  done
