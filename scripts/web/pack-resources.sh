@@ -66,7 +66,10 @@ find "$dst" -name '*.jpg' -print0 | xargs -0 -r -I{} bash -c 'pack_jpeg "$1"' ba
 
 # Sounds as Opus in Ogg at 48 kbit/s (mono, as the effects are), under their own names: the
 # browser decodes them by their contents. Half the size of IMA ADPCM (34 against 63 KB gzip
-# for all of them), and no audible difference played one after the other.
+# for all of them), and no audible difference played one after the other. A lower rate moves
+# the short effects further from the desktop's sound (decoded against the WAV: click_button's
+# SNR 27.5 dB at 48 kbit/s, 20.2 at 32; block_return's log-spectral distance 6.6 dB at 48,
+# 14.9 at 40 and 15.8 at 32, where the encoder narrows the band) for 4 to 9 KB in all.
 # shellcheck disable=SC2016
 find "$dst" -name '*.wav' -print0 |
   xargs -0 -r -P "$(nproc)" -I{} sh -c 'opusenc --quiet --bitrate 48 "$1" "$1.opus" && mv "$1.opus" "$1"' sh {}
