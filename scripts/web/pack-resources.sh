@@ -4,7 +4,9 @@
 # their own names (the page reads them by their contents, not their names):
 # - PNG pictures as near-lossless WebP (level 40: a colour moves by a few levels where the
 #   neighbours hide it; a quarter to a third smaller than lossless), or lossless where that
-#   would fall below the likeness kept below;
+#   would fall below the likeness kept below; in a sprite sheet (a picture with its list of
+#   frames beside it), each frame that keeps the likeness on its own at level 20 is taken at
+#   level 20 (scripts/web/pack-sheet.mjs: 8.5 KB less for the two sheets);
 # - the JPEG background at the lowest quality, of a few tried, that keeps the likeness;
 # - the likeness: SSIM of at least 0.995 against the desktop's own pixels
 #   (scripts/web/picture-ssim.mjs), for every picture; lossy WebP, whose colours are at half
@@ -32,7 +34,11 @@ export here
 
 pack_png() {  # pack_png FILE (a copy of the desktop's picture, replaced in place)
   local png="$1" webp="$1.webp"
-  cwebp -quiet -lossless -near_lossless 40 -z 9 "$png" -o "$webp"
+  if [ -f "${png%.png}.plist" ]; then
+    node "$here/pack-sheet.mjs" "$png" "${png%.png}.plist" "$webp" >/dev/null
+  else
+    cwebp -quiet -lossless -near_lossless 40 -z 9 "$png" -o "$webp"
+  fi
   if ! alike "$png" "$webp"; then
     echo "pack-resources: $(basename "$png") kept lossless" >&2
     cwebp -quiet -lossless -exact -z 9 "$png" -o "$webp"
