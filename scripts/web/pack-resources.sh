@@ -11,9 +11,9 @@
 # - the likeness: SSIM of at least 0.995 against the desktop's own pixels
 #   (scripts/web/picture-ssim.mjs), for every picture; lossy WebP, whose colours are at half
 #   resolution, stays below it on the sprites' coloured edges even at quality 95.
-# - the font cut down to the characters the game can show (scripts/web/subset-font.py: half the
-#   size; the same line metrics, still an sfnt file, under a name of its own as its licence asks
-#   of a modified copy), its licence beside it as it is.
+# - the font cut down to the characters the game can show (scripts/web/subset-font.py: half as
+#   much gzipped; the same line metrics, still an sfnt file, under a name of its own as its
+#   licence asks of a modified copy), its licence beside it as it is.
 # Everything but the pictures, sounds and font is copied as it is.
 #   pack-resources.sh SOURCE-FOLDER TARGET-FOLDER
 set -euo pipefail
