@@ -76,9 +76,11 @@ find "$dst" -name '*.jpg' -print0 | xargs -0 -r -I{} bash -c 'pack_jpeg "$1"' ba
 # the short effects further from the desktop's sound (decoded against the WAV: click_button's
 # SNR 27.5 dB at 48 kbit/s, 20.2 at 32; block_return's log-spectral distance 6.6 dB at 48,
 # 14.9 at 40 and 15.8 at 32, where the encoder narrows the band) for 4 to 9 KB in all.
+# A fixed stream serial number (opusenc picks a random one) packs the same sounds the same, so a
+# build of unchanged resources keeps its data file byte for byte.
 # shellcheck disable=SC2016
 find "$dst" -name '*.wav' -print0 |
-  xargs -0 -r -P "$(nproc)" -I{} sh -c 'opusenc --quiet --bitrate 48 "$1" "$1.opus" && mv "$1.opus" "$1"' sh {}
+  xargs -0 -r -P "$(nproc)" -I{} sh -c 'opusenc --quiet --bitrate 48 --serial 1 "$1" "$1.opus" && mv "$1.opus" "$1"' sh {}
 
 # The font: Debian's Python, which has fonttools (another python3 may come first on PATH).
 find "$dst/fonts" \( -name '*.ttf' -o -name '*.otf' \) -print0 |
