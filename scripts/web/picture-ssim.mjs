@@ -20,7 +20,7 @@ function isWebp(file) {
 }
 
 // {width, height, rgba}
-function readPicture(file) {
+export function readPicture(file) {
   if (isWebp(file)) {
     const pam = execFileSync('dwebp', ['-quiet', '-pam', file, '-o', '-'], {maxBuffer: 1 << 28});
     const headerEnd = pam.indexOf('ENDHDR\n') + 7;
@@ -83,6 +83,11 @@ function channelSsim(a, b, width, height) {
 export function ssim(referenceFile, candidateFile) {
   const r = readPicture(referenceFile), c = readPicture(candidateFile);
   if (r.width !== c.width || r.height !== c.height) throw new Error(`${candidateFile}: another size`);
+  return ssimOfPictures(r, c);
+}
+
+// The same for two pictures of one size in memory ({width, height, rgba}).
+export function ssimOfPictures(r, c) {
   const n = r.width * r.height;
   const channels = [];
   for (let ch = 0; ch < 4; ch++) {

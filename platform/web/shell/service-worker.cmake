@@ -2,6 +2,7 @@
 # its SHA-256, and the build's version, a hash of that list and of the worker's own template.
 # Run after everything else in DIST is built:  cmake -DDIST=folder -P service-worker.cmake
 # The file is rewritten only when its text changes, so an unchanged build keeps its worker.
+# Needs node, with Debian's node-terser (scripts/web/setup.sh).
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT IS_DIRECTORY "${DIST}")
@@ -35,4 +36,14 @@ string(SHA256 listing_hash "${listing}")
 string(SUBSTRING "${listing_hash}" 0 16 TESSELLON_OFFLINE_VERSION)
 list(JOIN entries ",\n" TESSELLON_OFFLINE_FILES)
 set(TESSELLON_OFFLINE_FILES "{\n${TESSELLON_OFFLINE_FILES}\n}")
-configure_file(${template} ${DIST}/${worker_name} @ONLY)
+# Downloaded without its comments and spacing, as the page's scripts are
+# (scripts/web/strip-script.mjs), from the whole text written beside DIST.
+set(whole "${DIST}.${worker_name}")
+configure_file(${template} ${whole} @ONLY)
+find_program(TESSELLON_NODE node REQUIRED)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TESSELLON_NODE}
+          ${CMAKE_CURRENT_LIST_DIR}/../../../scripts/web/strip-script.mjs ${whole} ${whole}.stripped
+  COMMAND_ERROR_IS_FATAL ANY)
+configure_file(${whole}.stripped ${DIST}/${worker_name} COPYONLY)
+file(REMOVE ${whole} ${whole}.stripped)
