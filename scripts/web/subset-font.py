@@ -12,7 +12,9 @@ any Latin-1 letter or the usual punctuation, so those are kept too. Anything els
 the browser's own font. The layout features the browsers apply by themselves are kept (kerning,
 ligatures), the others (stylistic sets, alternates) and the glyphs only they reach go; so does
 the legacy 'kern' table, which every browser ignores beside GPOS kerning. The charstrings are
-written without subroutines: larger raw, smaller once gzipped, drawn the same.
+written without subroutines (larger raw, smaller once gzipped, drawn the same) and without their
+hints (3 KB less gzipped): the game's words are 19 units high and up, large enough that browsers
+draw them alike without hints (macOS, iOS and Android ignore CFF hints altogether).
 
 The font is under the SIL Open Font License 1.1 with the Reserved Font Name "Dosis": a cut-down
 copy is a Modified Version, which may not go under that name, so the names the font gives itself
@@ -65,6 +67,7 @@ def cut(source, out):
     options.name_languages = ["*"]
     options.prune_unicode_ranges = False
     options.desubroutinize = True
+    options.hinting = False
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=[c for first, last in CHARACTERS for c in range(first, last + 1)])
     subsetter.subset(font)

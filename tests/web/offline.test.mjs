@@ -123,7 +123,7 @@ test('the page is installable, and after the first visit it starts, resumes and 
 
   const ours = responses.filter((r) => r.url().startsWith(server.url));
   const names = ours.map((r) => new URL(r.url()).pathname).sort();
-  for (const file of ['/', '/page.css', '/platform.js', '/tessellon.js', '/tessellon.wasm', '/tessellon.data'])
+  for (const file of ['/', '/page.css', '/page.js', '/tessellon.js', '/tessellon.wasm', '/tessellon.data'])
     assert.ok(names.includes(file), `${file} was loaded (${names.join(' ')})`);
   assert.deepEqual(ours.filter((r) => !r.fromServiceWorker()).map((r) => r.url()), [], 'all from the worker');
   assert.ok(failed.some((url) => url.startsWith(remote)), 'the remote switches were asked for and failed');

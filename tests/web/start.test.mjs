@@ -118,7 +118,7 @@ test('a file missing from the worker\'s cache: offline the page says it could no
   const {port} = new URL(server.url);
   const page = await visitWithWorker(server.url);
   try {
-    for (const name of ['tessellon.wasm', 'tessellon.data', 'tessellon.js', 'platform.js', 'index.html']) {
+    for (const name of ['tessellon.wasm', 'tessellon.data', 'tessellon.js', 'page.js', 'index.html']) {
       await changeKept(page, name, null);
       await h.stopServer(server);
       const began = Date.now();
