@@ -388,6 +388,29 @@ async function main() {
         }
       }
     }
+    // The floor: what an animation frame costs this browser's main thread when a page does
+    // nothing in it, and when it presents an SDL canvas (the bare page, 480 × 800) in each.
+    const floors = [];
+    const floorBrowser = await h.launchBrowser();
+    for (const ratio of RATIOS) {
+      const page = await floorBrowser.newPage();
+      await page.setViewport({...PHONE, deviceScaleFactor: ratio});
+      await page.goto('about:blank');
+      await page.evaluate(() => {
+        const loop = () => requestAnimationFrame(loop);
+        loop();
+      });
+      const empty = await withFrameTrace(page, () => h.sleep(3000));
+      await page.goto(`${floor.url}bare.html`);
+      await h.sleep(1000);
+      const bareFrames = await withFrameTrace(page, () => h.sleep(3000));
+      for (const [name, traced] of [['an empty animation-frame loop', empty], ['the bare SDL page presenting every frame', bareFrames]]) {
+        const main = traced.frames.map((f) => f.main);
+        floors.push(`| ${name} | ${ratio} | ${main.length} | ${figures(main)} |`);
+      }
+      await page.close();
+    }
+    await floorBrowser.close();
     out.push(`#### The game's tick (update, draw and copy to the canvas, ms; a ${PHONE.width} × ${PHONE.height} page)`, '',
              '| Build | ratio (backing store) | Screen | frames | median | p99 | max | drawn whole / drawn | copy onto the canvas, p99 |',
              '|---|---|---|---:|---:|---:|---:|---:|---:|', ...ticks, '');
@@ -397,6 +420,8 @@ async function main() {
              'its animation-frame callbacks, p99 | its layer update and commit (the canvas\'s flush), p99 | ' +
              'main thread ÷ tick, all frames | ticks in no traced frame | ticks longer than their frame\'s main thread | compositor and raster threads, median / p99 | GPU process, median / p99 |',
              '|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|', ...pages, '');
+    out.push('#### The floor: a page\'s main thread per animation frame (ms)', '',
+             '| Page | ratio | frames | median | p99 | max |', '|---|---|---:|---:|---:|---:|', ...floors, '');
     }
   } finally {
     for (const build of builds) build.server.close();

@@ -13,6 +13,7 @@ import {after, before, test} from 'node:test';
 import * as h from './lib/harness.mjs';
 
 const MENU_CLASSIC = [240, 430];
+const MENU_SURVIVAL = [240, 310];
 const PAUSE_BUTTON = [426, 754];
 const PAUSE_HOME = [150, 270];
 const UPDATE_BUTTON = [240, 333];
@@ -194,6 +195,33 @@ test('a high-density screen is drawn at its pixel ratio, and a resize draws agai
 });
 
 
+// The canvas once the game has drawn no frame for 0.6 s.
+async function stillCanvas(page) {
+  for (let frames = -1; frames !== 0;) {
+    await page.evaluate(() => {
+      window.Module.frameTimes = [];
+    });
+    await h.sleep(600);
+    frames = await page.evaluate(() => window.Module.frameTimes.length);
+  }
+  return page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
+}
+
+// What the canvas holds once still is what the game draws as a whole frame: it is given another
+// size and its own again, each drawn whole.
+async function assertDrawnAsWhole(page, name) {
+  const drawn = await stillCanvas(page);
+  await page.setViewport({...h.VIEW, width: h.VIEW.width + 48});
+  await h.sleep(300);
+  await page.setViewport(h.VIEW);
+  const whole = await stillCanvas(page);
+  if (drawn !== whole) {
+    for (const [kind, url] of [[name, drawn], ['whole', whole]])
+      writeFileSync(`${h.artifacts}/case-drawn-${kind}.png`, Buffer.from(url.split(',')[1], 'base64'));
+  }
+  assert.ok(drawn === whole, `the canvas (${name}) differs from the same frame drawn whole`);
+}
+
 // The browser keeps the canvas's pixels and the game draws only where a frame changed: after
 // drags, drops, cleared lines and a piece that went back, what is left must be exactly what a
 // frame drawn whole shows, not a pixel of a picture that has moved on.
@@ -207,31 +235,41 @@ test('frames drawn only where they changed leave the canvas as a frame drawn who
   await page.mouse.move(via.x, via.y, {steps: 5});
   await page.mouse.move(away.x, away.y, {steps: 8});
   await page.mouse.up();
-  // The canvas once the game has drawn no frame for 0.6 s.
-  const stillCanvas = async () => {
-    for (let frames = -1; frames !== 0;) {
-      await page.evaluate(() => {
-        window.Module.frameTimes = [];
-      });
-      await h.sleep(600);
-      frames = await page.evaluate(() => window.Module.frameTimes.length);
-    }
-    return page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
-  };
-  const drawnInParts = await stillCanvas();
-  // Another size and back: the game draws the whole frame anew at each.
-  await page.setViewport({...h.VIEW, width: h.VIEW.width + 48});
-  await h.sleep(300);
-  await page.setViewport(h.VIEW);
-  const drawnWhole = await stillCanvas();
-  if (drawnInParts !== drawnWhole) {
-    for (const [name, url] of [['parts', drawnInParts], ['whole', drawnWhole]])
-      writeFileSync(`${h.artifacts}/case-drawn-${name}.png`, Buffer.from(url.split(',')[1], 'base64'));
-  }
-  assert.ok(drawnInParts === drawnWhole, 'the canvas drawn in parts differs from the frame drawn whole');
+  await assertDrawnAsWhole(page, 'parts');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+// A bomb's shake moves the whole screen: the page moves the canvas instead of drawing it anew,
+// and puts it back where it belongs when the shake is over.
+test('a bomb\'s shake moves the canvas and puts it back, drawn as a whole frame draws it', async () => {
+  const page = await h.openGame(session.browser, session.url);
+  const settings = plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6});
+  await startFrom(page, {[h.FILES.settings]: settings});
+  await h.clickDesign(page, ...MENU_SURVIVAL);
+  await h.sleep(900);
+  await h.playPlannedMove(page, h.FILES.survival);
+  // The next move sets off a bomb with one move left.
+  const survival = await h.readFile(page, h.FILES.survival);
+  const withBomb = survival.replace(/(<key>key_item_tilefield_new\d+<\/key>\s*<integer>)[1-6](<\/integer>)/, '$1101$2');
+  assert.notEqual(withBomb, survival, 'a brick to turn into a bomb');
+  await startFrom(page, {[h.FILES.settings]: plist({IS_FIRT_PLAY_GAME_NEW_WOO8: 6, IS_SAVE_GAME_SURVIVAL: 1}),
+                         [h.FILES.survival]: withBomb});
+  await h.clickDesign(page, ...MENU_SURVIVAL);
+  await h.sleep(900);
+  await h.drag(page, await h.plannedToPage(page, h.plan('plan', h.toTempFile(withBomb))));
+  const offsets = new Set();
+  for (const began = Date.now(); Date.now() - began < 1500;) {
+    offsets.add(await page.evaluate(() => document.getElementById('canvas').style.translate));
+    await h.sleep(16);
+  }
+  assert.ok([...offsets].some((o) => o !== ''), 'the canvas moved while the screen shook');
+  assert.equal(await page.evaluate(() => document.getElementById('canvas').style.translate), '',
+               'back where it belongs');
+  await assertDrawnAsWhole(page, 'shaken');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('a hidden page stops the game and ends the held touch; shown again, it plays on', async () => {
   const {page, saved} = await newClassicGame();
   // A piece held above the board's top, where a release (or a cancel) drops nothing.
