@@ -52,6 +52,15 @@ PixelRect groupPixelOffset(const DrawCommand& c, const OutputMapping& m) {
     return {roundedPixels(c.groupOffset.x * m.sx), roundedPixels(-c.groupOffset.y * m.sy), 0, 0};
 }
 
+UncoveredStrips uncoveredStrips(PixelRect offset, int width, int height) {
+    const int w = width, h = height;
+    const int dx = std::clamp(offset.x, -w, w), dy = std::clamp(offset.y, -h, h);
+    const PixelRect side = dx >= 0 ? PixelRect{0, 0, dx, h} : PixelRect{w + dx, 0, -dx, h};
+    const int x = dx >= 0 ? dx : 0, across = w - (dx >= 0 ? dx : -dx);
+    const PixelRect end = dy >= 0 ? PixelRect{x, 0, across, dy} : PixelRect{x, h + dy, across, -dy};
+    return {side, end};
+}
+
 UprightQuad cornerSpan(const DrawCommand& c, const OutputMapping& m) {
     float minX = m.px(c.corners[0].x), maxX = minX, minY = m.py(c.corners[0].y), maxY = minY;
     for (const Vec2& corner : c.corners) {

@@ -44,6 +44,14 @@ PixelRect solidPixels(const DrawCommand& c, const OutputMapping& m);
 /// A texture rectangle in whole pixels (sheets are checked against their texture on loading).
 PixelRect sourcePixels(const Rect& r);
 
+/// A picture of the whole output moved by `offset` whole pixels leaves up to two strips of the
+/// output uncovered: the side one (the whole height) and the end one (without the corner the
+/// side one has). Either may be empty.
+struct UncoveredStrips {
+    PixelRect side, end;
+};
+UncoveredStrips uncoveredStrips(PixelRect offset, int width, int height);
+
 /// A cached group's offset (DrawCommand::groupOffset) in whole output pixels, y down, rounded:
 /// how far its kept picture is moved (the rect's x and y; its size is 0).
 PixelRect groupPixelOffset(const DrawCommand& c, const OutputMapping& m);

@@ -194,14 +194,10 @@ void SdlRenderer::drawGroup(const DrawCommand& c, const OutputMapping& m) {
 // there the moved group's commands are drawn, on black as at the start of a frame.
 void SdlRenderer::drawUncoveredEdges(const std::vector<DrawCommand>& moved, PixelRect offset,
                                      const OutputMapping& m) {
-    const int w = outputW_, h = outputH_;
-    const int dx = std::clamp(offset.x, -w, w), dy = std::clamp(offset.y, -h, h);
-    const SDL_Rect side = dx >= 0 ? SDL_Rect{0, 0, dx, h} : SDL_Rect{w + dx, 0, -dx, h};
-    // The other strip leaves out the corner the first one has.
-    const int x = dx >= 0 ? dx : 0, width = w - (dx >= 0 ? dx : -dx);
-    const SDL_Rect end = dy >= 0 ? SDL_Rect{x, 0, width, dy} : SDL_Rect{x, h + dy, width, -dy};
-    for (const SDL_Rect& strip : {side, end}) {
-        if (strip.w <= 0 || strip.h <= 0) continue;
+    const UncoveredStrips strips = uncoveredStrips(offset, outputW_, outputH_);
+    for (const PixelRect& part : {strips.side, strips.end}) {
+        if (part.w <= 0 || part.h <= 0) continue;
+        const SDL_Rect strip{part.x, part.y, part.w, part.h};
         SDL_RenderSetClipRect(renderer_, &strip);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/render/CachedGroup.h"
 #include "engine/render/QuadPlacement.h"
@@ -149,7 +148,8 @@ void CanvasRenderer::add(const eng::DrawCommand& c, const eng::OutputMapping& m,
         addSolid(c, m);
 }
 
-void CanvasRenderer::addGroup(const eng::DrawCommand& c, const eng::OutputMapping& m, const eng::PixelRect* part) {
+void CanvasRenderer::addGroup(const eng::DrawCommand& c, const eng::OutputMapping& m,
+                              const eng::PixelRect* part) {
     const std::vector<eng::DrawCommand>& inner = c.group->commands();
     const int picture = c.group->isOpaque() ? groupPicture(*c.group, m) : 0;
     if (picture == 0) {
@@ -170,14 +170,10 @@ void CanvasRenderer::addGroup(const eng::DrawCommand& c, const eng::OutputMappin
     if (offset.x == 0 && offset.y == 0) return;
     // Moved by whole pixels, the picture leaves a strip uncovered on up to two sides: there the
     // group's commands are drawn, moved as far.
-    const int w = width_, h = height_;
-    const int dx = std::clamp(offset.x, -w, w), dy = std::clamp(offset.y, -h, h);
-    const eng::PixelRect side = dx >= 0 ? eng::PixelRect{0, 0, dx, h} : eng::PixelRect{w + dx, 0, -dx, h};
-    const int x = dx >= 0 ? dx : 0, across = w - std::abs(dx);  // the side strip has the corner
-    const eng::PixelRect end = dy >= 0 ? eng::PixelRect{x, 0, across, dy} : eng::PixelRect{x, h + dy, across, -dy};
+    const eng::UncoveredStrips strips = eng::uncoveredStrips(offset, width_, height_);
     const eng::Vec2 whole{static_cast<float>(offset.x) / m.sx, static_cast<float>(-offset.y) / m.sy};
     const std::vector<eng::DrawCommand> moved = eng::translated(inner, whole);
-    for (const eng::PixelRect& strip : {side, end}) {
+    for (const eng::PixelRect& strip : {strips.side, strips.end}) {
         if (strip.w <= 0 || strip.h <= 0 || (part && !overlaps(strip, *part))) continue;
         drawPart(moved, m, strip);
     }
@@ -186,7 +182,8 @@ void CanvasRenderer::addGroup(const eng::DrawCommand& c, const eng::OutputMappin
 int CanvasRenderer::groupPicture(const eng::CachedGroup& group, const eng::OutputMapping& m) {
     GroupPicture& kept = groups_[group.id()];
     kept.lastUsed = frame_;
-    if (kept.picture != 0 && kept.revision == group.revision() && kept.width == width_ && kept.height == height_)
+    if (kept.picture != 0 && kept.revision == group.revision() && kept.width == width_ &&
+        kept.height == height_)
         return kept.picture;
     if (kept.picture == 0) kept.picture = nextPicture_++;
     kept.revision = group.revision();
@@ -302,7 +299,8 @@ int CanvasRenderer::pictureFor(const eng::DrawCommand& c, eng::PixelRect& source
     // The part's pixels with their colours multiplied by the tint, as SDL's colour modulation does.
     std::vector<std::uint8_t> part(static_cast<std::size_t>(source.w) * source.h * 4);
     for (int y = 0; y < source.h; ++y) {
-        const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(source.y + y) * s->pitch + source.x * 4;
+        const std::uint8_t* from =
+            pixels + static_cast<std::ptrdiff_t>(source.y + y) * s->pitch + source.x * 4;
         std::uint8_t* to = part.data() + static_cast<std::size_t>(y) * source.w * 4;
         for (int x = 0; x < source.w; ++x, from += 4, to += 4) {
             to[0] = static_cast<std::uint8_t>(from[0] * c.color.r / 255);
@@ -312,8 +310,9 @@ int CanvasRenderer::pictureFor(const eng::DrawCommand& c, eng::PixelRect& source
         }
     }
     if (copies.tinted.size() >= kMaxTintedPerTexture) {
-        const auto oldest = std::min_element(copies.tinted.begin(), copies.tinted.end(),
-                                             [](const Tinted& a, const Tinted& b) { return a.lastUsed < b.lastUsed; });
+        const auto oldest =
+            std::min_element(copies.tinted.begin(), copies.tinted.end(),
+                             [](const Tinted& a, const Tinted& b) { return a.lastUsed < b.lastUsed; });
         dropPicture(oldest->picture);
         copies.tinted.erase(oldest);
     }

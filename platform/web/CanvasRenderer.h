@@ -55,7 +55,7 @@ class CanvasRenderer : public eng::Renderer, public eng::TextureCopyOwner {
         float source[4] = {};      // x, y, w, h in the picture; a part's rectangle
         float transform[6] = {};   // from the source's pixels (a solid: the unit square) onto the canvas
         float opacity = 1;
-        std::int32_t rgb = 0;      // a solid's colour, 0xRRGGBB
+        std::int32_t rgb = 0;  // a solid's colour, 0xRRGGBB
         float unused[2] = {};
     };
     static_assert(sizeof(Record) == 16 * 4);
@@ -96,16 +96,15 @@ class CanvasRenderer : public eng::Renderer, public eng::TextureCopyOwner {
     void dropPicture(int picture);
 
     int width_ = 0, height_ = 0;
-    eng::Vec2 offset_;                   // of the scene drawn in the next frame, design units
-    eng::Vec2 shownOffset_;              // where the page shows the canvas, backing pixels
-    bool offsetKnown_ = false;           // the page has been told where to show it
+    eng::Vec2 offset_;          // of the scene drawn in the next frame, design units
+    eng::Vec2 shownOffset_;     // where the page shows the canvas, backing pixels
+    bool offsetKnown_ = false;  // the page has been told where to show it
     eng::DirtyArea dirty_;
     std::unordered_map<eng::Texture*, Copies> copies_;
     std::unordered_map<std::uint64_t, GroupPicture> groups_;  // by the group's id
     int nextPicture_ = 1;
     std::uint64_t frame_ = 0;
     std::vector<Record> records_;  // the frame's calls
-
 };
 
 }  // namespace tessellon::web

@@ -9,6 +9,8 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/app/View.h"
 #include "engine/core/Director.h"
+#include "engine/core/LayerColor.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -229,6 +231,78 @@ TEST_F(Scenes, StoppedAnimationFreezesActionsAndCallBacksWhereTheyAre) {
     EXPECT_EQ(scene->mover->getPositionX(), 60.0f);
     EXPECT_EQ(director().frameCount(), 30u);
     EXPECT_EQ(takeLog(), (Log{"s:tick", "s:tick", "s:tick", "s:timer", "s:tick"}));
+}
+
+// A renderer that can move its whole output, as the page's canvas does: it keeps the last
+// frame's corners and the offset it was handed.
+class MovingRenderer : public eng::Renderer {
+  public:
+    explicit MovingRenderer(bool moves) : moves_(moves) {}
+    void render(const std::vector<eng::DrawCommand>& commands, eng::Size) override {
+        corners.clear();
+        for (const eng::DrawCommand& c : commands)
+            for (const eng::Vec2& p : c.corners) corners.push_back(p);
+    }
+    void present() override {}
+    bool movesOutput() const override { return moves_; }
+    void setOutputOffset(eng::Vec2 units) override { offset = units; }
+
+    std::vector<eng::Vec2> corners;
+    eng::Vec2 offset;
+
+  private:
+    bool moves_;
+};
+
+// A shaken screen: one layer moved about in a scene, with two coloured panels in it.
+struct ShakenScreen {
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<eng::Layer> layer = eng::Layer::create();
+    ShakenScreen() {
+        for (const float x : {10.0f, 250.0f}) {
+            RefPtr<eng::LayerColor> panel = eng::LayerColor::create({200, 100, 50, 255}, 120.5f, 77.25f);
+            panel->setPosition(x, 333.3f);
+            layer->addChild(panel);
+        }
+        scene->addChild(layer);
+    }
+};
+
+TEST_F(Scenes, AScreenShakenAsAWholeIsDrawnAtRestByARendererThatMovesItsOutput) {
+    MovingRenderer moving(true);
+    director().setView(eng::HeadlessView::create("moving", {480, 800}, &moving));
+    ShakenScreen screen;
+    director().runWithScene(screen.scene);
+    advance(1);
+    const std::vector<eng::Vec2> atRest = moving.corners;
+    ASSERT_FALSE(atRest.empty());
+    for (const eng::Vec2 shake : {eng::Vec2{1.37f, -2.11f}, eng::Vec2{-0.3f, 0.7f}}) {
+        screen.layer->setPosition(shake.x, shake.y);
+        advance(1);
+        EXPECT_EQ(moving.corners, atRest) << "the same corners, to the bit, as at rest";
+        EXPECT_EQ(moving.offset, shake);
+    }
+    // A scene that holds more than its one layer moves as drawn: only its own place is left out.
+    screen.scene->addChild(Node::create());
+    advance(1);
+    EXPECT_EQ(moving.offset, (eng::Vec2{}));
+    EXPECT_NE(moving.corners, atRest);
+    director().setView(eng::HeadlessView::create("director", {480, 800}));  // before `moving` goes
+}
+
+TEST_F(Scenes, ARendererThatCannotMoveItsOutputDrawsTheShakenScreenWhereItIs) {
+    MovingRenderer fixed(false);
+    director().setView(eng::HeadlessView::create("fixed", {480, 800}, &fixed));
+    ShakenScreen screen;
+    director().runWithScene(screen.scene);
+    advance(1);
+    const std::vector<eng::Vec2> atRest = fixed.corners;
+    screen.layer->setPosition(2, 3);
+    advance(1);
+    ASSERT_EQ(fixed.corners.size(), atRest.size());
+    EXPECT_EQ(fixed.corners.front(), atRest.front() + eng::Vec2(2, 3));
+    EXPECT_EQ(fixed.offset, (eng::Vec2{}));
+    director().setView(eng::HeadlessView::create("director", {480, 800}));  // before `fixed` goes
 }
 
 }  // namespace
