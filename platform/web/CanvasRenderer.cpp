@@ -70,12 +70,20 @@ eng::PixelRect reach(const eng::DrawCommand& c, const eng::OutputMapping& m, int
 CanvasRenderer::CanvasRenderer(int width, int height) : width_(width), height_(height) {}
 
 CanvasRenderer::~CanvasRenderer() {
+    forgetCopies();
+}
+
+void CanvasRenderer::forgetCopies() {
     for (auto& [texture, copies] : copies_) {
         texture->forgetCopy();
         dropPicture(copies.picture);
         for (const Tinted& t : copies.tinted) dropPicture(t.picture);
     }
+    copies_.clear();
     for (const auto& [id, kept] : groups_) dropPicture(kept.picture);
+    groups_.clear();
+    dirty_.forget();
+    offsetKnown_ = false;
 }
 
 void CanvasRenderer::textureDestroyed(eng::Texture* t) {

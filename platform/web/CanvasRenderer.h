@@ -41,6 +41,10 @@ class CanvasRenderer : public eng::Renderer, public eng::TextureCopyOwner {
     void setOutputOffset(eng::Vec2 designUnits) override { offset_ = designUnits; }
     void textureDestroyed(eng::Texture* t) override;
 
+    /// The browser lost the canvases' pixels (a 2-D context lost and restored, as a phone may
+    /// do to a page in the background): every picture is handed to it again as it is next
+    /// drawn, and the next frame is drawn whole.
+    void forgetCopies();
     /// The canvas's backing store is now `width` × `height` (a canvas given a new size is
     /// blank): the next frame is drawn whole at that size.
     void setOutputSize(int width, int height);

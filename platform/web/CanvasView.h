@@ -23,6 +23,9 @@ class CanvasView : public eng::View {
     /// Returns whether that size changed; the caller then draws one at once, since the canvas
     /// is cleared when the next frame gives it its new size.
     bool resize(int width, int height);
+    /// The browser lost the canvases' pixels and gave them back blank: the next frame hands it
+    /// every picture again and is drawn whole.
+    void canvasRestored() { renderer_.forgetCopies(); }
 
   private:
     CanvasView(std::string name, int width, int height);

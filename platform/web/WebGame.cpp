@@ -191,6 +191,14 @@ EMSCRIPTEN_KEEPALIVE void tessellon_web_resize(int width, int height) {
     if (!game->ended) tessellon::web::redrawNow();
 }
 
+// From the module's own canvas script (canvas-draw.js): a 2-D context of the page was lost and
+// is back, blank. Not one of the page's calls: the browser raises it.
+EMSCRIPTEN_KEEPALIVE void tessellon_canvas_restored() {
+    if (!game || !game->view || game->ended) return;
+    game->view->canvasRestored();
+    if (!game->clock.hidden()) tessellon::web::redrawNow();
+}
+
 EMSCRIPTEN_KEEPALIVE void tessellon_web_visibility(int visible) {
     using tessellon::web::PageLoopClock;
     if (!game || game->ended) return;

@@ -11,11 +11,29 @@ Module.tessellonCanvas = (() => {
   const pictures = new Map();  // id -> a canvas holding the texture's pixels
   let context = null;          // of Module.canvas, made at the first frame
 
+  // A 2-D context that the browser lost and gave back (a phone may take a page's canvases
+  // while it is in the background) is blank: the module hands every picture again and draws
+  // the frame whole. Once for all the canvases restored together.
+  let restorePending = false;
+  function restored() {
+    if (restorePending) return;
+    restorePending = true;
+    queueMicrotask(() => {
+      restorePending = false;
+      if (Module._tessellon_canvas_restored) Module._tessellon_canvas_restored();
+    });
+  }
+
   function newCanvas(width, height) {
-    if (typeof OffscreenCanvas === 'function') return new OffscreenCanvas(width, height);
-    const canvas = document.createElement('canvas');
-    canvas.width = width;
-    canvas.height = height;
+    let canvas;
+    if (typeof OffscreenCanvas === 'function') {
+      canvas = new OffscreenCanvas(width, height);
+    } else {
+      canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = height;
+    }
+    if (canvas.addEventListener) canvas.addEventListener('contextrestored', restored);
     return canvas;
   }
 
@@ -29,6 +47,7 @@ Module.tessellonCanvas = (() => {
     if (!context) {
       context = canvas.getContext('2d', {alpha: false});
       if (!context) return null;
+      canvas.addEventListener('contextrestored', restored);
     }
     // Pictures drawn larger or smaller are filtered, as the desktop's window filters them.
     context.imageSmoothingEnabled = true;

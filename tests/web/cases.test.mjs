@@ -239,6 +239,23 @@ test('frames drawn only where they changed leave the canvas as a frame drawn who
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+// A phone may take a background page's canvases and give them back blank (the 2-D context's
+// "contextrestored"): the game hands its pictures again and draws the whole frame at once.
+test('a canvas given back blank by the browser is drawn again whole', async () => {
+  const {page} = await newClassicGame();
+  await h.playPlannedMove(page, h.FILES.classic);
+  const before = await stillCanvas(page);
+  await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const width = canvas.width;
+    canvas.width = width;  // blank, as a restored context is
+    canvas.dispatchEvent(new Event('contextrestored'));
+  });
+  assert.ok(await stillCanvas(page) === before, 'the canvas is drawn again as it was');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 // A bomb's shake moves the whole screen: the page moves the canvas instead of drawing it anew,
 // and puts it back where it belongs when the shake is over.
 test('a bomb\'s shake moves the canvas and puts it back, drawn as a whole frame draws it', async () => {
