@@ -65,6 +65,15 @@ eng::PixelRect reach(const eng::DrawCommand& c, const eng::OutputMapping& m, int
     return grown(span, 1, width, height);
 }
 
+// A command's corner `i` (bottom left, bottom right, top right, top left) in output pixels.
+eng::Vec2 corner(const eng::DrawCommand& c, const eng::OutputMapping& m, int i) {
+    return {m.px(c.corners[i].x), m.py(c.corners[i].y)};
+}
+
+std::int32_t rgbOf(eng::Color4B colour) {
+    return (colour.r << 16) | (colour.g << 8) | colour.b;
+}
+
 }  // namespace
 
 CanvasRenderer::CanvasRenderer(int width, int height) : width_(width), height_(height) {}
@@ -76,8 +85,7 @@ CanvasRenderer::~CanvasRenderer() {
 void CanvasRenderer::forgetCopies() {
     for (auto& [texture, copies] : copies_) {
         texture->forgetCopy();
-        dropPicture(copies.picture);
-        for (const Tinted& t : copies.tinted) dropPicture(t.picture);
+        dropPictures(copies);
     }
     copies_.clear();
     for (const auto& [id, kept] : groups_) dropPicture(kept.picture);
@@ -89,8 +97,7 @@ void CanvasRenderer::forgetCopies() {
 void CanvasRenderer::textureDestroyed(eng::Texture* t) {
     const auto it = copies_.find(t);
     if (it == copies_.end()) return;
-    dropPicture(it->second.picture);
-    for (const Tinted& tinted : it->second.tinted) dropPicture(tinted.picture);
+    dropPictures(it->second);
     copies_.erase(it);
 }
 
@@ -226,15 +233,6 @@ void CanvasRenderer::addTextured(const eng::DrawCommand& c, const eng::OutputMap
     eng::PixelRect source;
     const int picture = pictureFor(c, source);
     if (picture == 0 || source.w <= 0 || source.h <= 0) return;
-    // The picture's pixels onto the corners: from the top left along the source's rows and
-    // columns, or, for a frame stored turned 90° clockwise, from the bottom left.
-    const eng::Vec2 bl{m.px(c.corners[0].x), m.py(c.corners[0].y)};
-    const eng::Vec2 br{m.px(c.corners[1].x), m.py(c.corners[1].y)};
-    const eng::Vec2 tr{m.px(c.corners[2].x), m.py(c.corners[2].y)};
-    const eng::Vec2 tl{m.px(c.corners[3].x), m.py(c.corners[3].y)};
-    const eng::Vec2 origin = c.rotated ? bl : tl;
-    const eng::Vec2 alongRow = c.rotated ? tl - bl : tr - tl;
-    const eng::Vec2 alongColumn = c.rotated ? br - bl : bl - tl;
     const float sw = static_cast<float>(source.w), sh = static_cast<float>(source.h);
     Record& r = records_.emplace_back();
     r.kind = Picture;
@@ -253,6 +251,12 @@ void CanvasRenderer::addTextured(const eng::DrawCommand& c, const eng::OutputMap
         r.transform[5] = static_cast<float>(q.flipY ? p.y + p.h : p.y);
         return;
     }
+    // Turned: the picture's pixels onto the corners, from the top left along the source's rows
+    // and columns, or, for a frame stored turned 90° clockwise, from the bottom left.
+    const eng::Vec2 bl = corner(c, m, 0), br = corner(c, m, 1), tr = corner(c, m, 2), tl = corner(c, m, 3);
+    const eng::Vec2 origin = c.rotated ? bl : tl;
+    const eng::Vec2 alongRow = c.rotated ? tl - bl : tr - tl;
+    const eng::Vec2 alongColumn = c.rotated ? br - bl : bl - tl;
     r.transform[0] = alongRow.x / sw, r.transform[1] = alongRow.y / sw;
     r.transform[2] = alongColumn.x / sh, r.transform[3] = alongColumn.y / sh;
     r.transform[4] = origin.x, r.transform[5] = origin.y;
@@ -267,22 +271,20 @@ void CanvasRenderer::addSolid(const eng::DrawCommand& c, const eng::OutputMappin
         r.transform[0] = static_cast<float>(p.w), r.transform[3] = static_cast<float>(p.h);
         r.transform[4] = static_cast<float>(p.x), r.transform[5] = static_cast<float>(p.y);
     } else {
-        const eng::Vec2 bl{m.px(c.corners[0].x), m.py(c.corners[0].y)};
-        const eng::Vec2 tr{m.px(c.corners[2].x), m.py(c.corners[2].y)};
-        const eng::Vec2 tl{m.px(c.corners[3].x), m.py(c.corners[3].y)};
+        const eng::Vec2 bl = corner(c, m, 0), tr = corner(c, m, 2), tl = corner(c, m, 3);
         r.transform[0] = tr.x - tl.x, r.transform[1] = tr.y - tl.y;
         r.transform[2] = bl.x - tl.x, r.transform[3] = bl.y - tl.y;
         r.transform[4] = tl.x, r.transform[5] = tl.y;
     }
     r.opacity = static_cast<float>(c.color.a) / 255.0f;
-    r.rgb = (c.color.r << 16) | (c.color.g << 8) | c.color.b;
+    r.rgb = rgbOf(c.color);
 }
 
 int CanvasRenderer::pictureFor(const eng::DrawCommand& c, eng::PixelRect& source) {
     eng::Texture& t = *c.texture;
     source = eng::sourcePixels(c.sourcePx);
     const auto found = copies_.find(&t);
-    const bool tinted = c.color.r != kWhite.r || c.color.g != kWhite.g || c.color.b != kWhite.b;
+    const bool tinted = rgbOf(c.color) != rgbOf(kWhite);
     if (found != copies_.end() && !tinted && found->second.picture != 0) return found->second.picture;
     SDL_Surface* s = t.surface();
     // The page's pictures are RGBA bytes; every texture of this build is made so.
@@ -296,7 +298,7 @@ int CanvasRenderer::pictureFor(const eng::DrawCommand& c, eng::PixelRect& source
         copies.picture = makePicture(pixels, s->w, s->h, s->pitch);
         return copies.picture;
     }
-    const std::uint32_t rgb = (c.color.r << 16) | (c.color.g << 8) | c.color.b;
+    const std::int32_t rgb = rgbOf(c.color);
     for (Tinted& kept : copies.tinted) {
         if (kept.rgb == rgb && kept.source == source) {
             kept.lastUsed = frame_;
@@ -338,6 +340,11 @@ int CanvasRenderer::makePicture(const std::uint8_t* rgba, int width, int height,
 
 void CanvasRenderer::dropPicture(int picture) {
     if (picture != 0) tessellon_canvas_picture_drop(picture);
+}
+
+void CanvasRenderer::dropPictures(const Copies& copies) {
+    dropPicture(copies.picture);
+    for (const Tinted& t : copies.tinted) dropPicture(t.picture);
 }
 
 }  // namespace tessellon::web

@@ -67,7 +67,7 @@ class CanvasRenderer : public eng::Renderer, public eng::TextureCopyOwner {
     /// A tinted copy of part of a texture (the browser's 2-D calls cannot tint).
     struct Tinted {
         eng::PixelRect source;
-        std::uint32_t rgb = 0;
+        std::int32_t rgb = 0;
         int picture = 0;
         std::uint64_t lastUsed = 0;  // the frame it was last drawn in
     };
@@ -98,6 +98,7 @@ class CanvasRenderer : public eng::Renderer, public eng::TextureCopyOwner {
     int pictureFor(const eng::DrawCommand& c, eng::PixelRect& source);
     int makePicture(const std::uint8_t* rgba, int width, int height, int pitch);
     void dropPicture(int picture);
+    void dropPictures(const Copies& copies);
 
     int width_ = 0, height_ = 0;
     eng::Vec2 offset_;          // of the scene drawn in the next frame, design units

@@ -131,7 +131,6 @@ void startWebGame() {
     eng::setViewFactory([](const std::string& name, eng::Rect, float) -> eng::RefPtr<eng::View> {
         game->view =
             CanvasView::create(name, tessellon_canvas_backing_width(), tessellon_canvas_backing_height());
-        if (!game->view) return eng::HeadlessView::create(name, {480, 800});
         return game->view;
     });
 

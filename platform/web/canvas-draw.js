@@ -1,11 +1,22 @@
 // The browser's side of the module's renderer (CanvasRenderer.cpp), run before the module: the
 // textures' pictures, each a canvas of its own, and the frame's calls onto the page's canvas
-// (Module.canvas) or into a picture (a kept group). A frame is one list of records of 16 32-bit values each:
+// (Module.canvas) or into a picture (a kept group). A frame is one list of records of 16 32-bit
+// values each:
 //   0 the kind (an int): 0 a picture, 1 a solid colour, 2 a part begins, 3 it ends;
 //   a picture: 1 its id (an int), 2-5 the source rectangle, 6-11 the transform from the source's
 //     pixels onto the canvas's, 12 the opacity;
 //   a solid colour: 6-11 the transform of the unit square, 12 the opacity, 13 0xRRGGBB (an int);
 //   a part: 2-5 its rectangle, cleared to black; what follows is clipped to it until it ends.
+
+// A canvas off the page, for pictures: an OffscreenCanvas where the browser has one.
+Module.tessellonNewCanvas = function(width, height) {
+  if (typeof OffscreenCanvas === 'function') return new OffscreenCanvas(width, height);
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  return canvas;
+};
+
 Module.tessellonCanvas = (() => {
   const kRecord = 16;
   const pictures = new Map();  // id -> a canvas holding the texture's pixels
@@ -24,15 +35,9 @@ Module.tessellonCanvas = (() => {
     });
   }
 
+  // A picture's canvas: the browser tells when it gives one back blank.
   function newCanvas(width, height) {
-    let canvas;
-    if (typeof OffscreenCanvas === 'function') {
-      canvas = new OffscreenCanvas(width, height);
-    } else {
-      canvas = document.createElement('canvas');
-      canvas.width = width;
-      canvas.height = height;
-    }
+    const canvas = Module.tessellonNewCanvas(width, height);
     if (canvas.addEventListener) canvas.addEventListener('contextrestored', restored);
     return canvas;
   }

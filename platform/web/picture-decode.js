@@ -12,14 +12,7 @@ Module.tessellonDecodePicture = function(key, bytes) {
   return createImageBitmap(new Blob([bytes], {type}), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
       .then((bitmap) => {
         const width = bitmap.width, height = bitmap.height;
-        let canvas;
-        if (typeof OffscreenCanvas === 'function') {
-          canvas = new OffscreenCanvas(width, height);
-        } else {
-          canvas = document.createElement('canvas');
-          canvas.width = width;
-          canvas.height = height;
-        }
+        const canvas = Module.tessellonNewCanvas(width, height);  // canvas-draw.js, run before this
         const context = canvas.getContext('2d', {willReadFrequently: true});
         context.drawImage(bitmap, 0, 0);
         if (bitmap.close) bitmap.close();
