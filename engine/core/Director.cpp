@@ -158,8 +158,11 @@ bool Director::drawFrame() {
     // A screen moved as a whole (a shaking layer) is drawn where it rests by a renderer that can
     // move its output instead: then only what changes in it is drawn. Not during a fade, whose
     // overlay does not move.
-    Node* screen = r->movesOutput() && !fade_.active ? movedScreen(*shown) : nullptr;
-    if (r->movesOutput()) r->setOutputOffset(screen ? screen->getPosition() : Vec2{});
+    Node* screen = nullptr;
+    if (r->movesOutput()) {
+        screen = fade_.active ? nullptr : movedScreen(*shown);
+        r->setOutputOffset(screen ? screen->getPosition() : Vec2{});
+    }
     if (screen)
         screen->visitAsRootAt(queue_, {});
     else

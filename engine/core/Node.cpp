@@ -333,7 +333,7 @@ void Node::visit(RenderQueue& queue, const Affine& parentWorld, std::uint8_t par
 }
 
 void Node::visitAsRootAt(RenderQueue& queue, Vec2 position) {
-    if (visible_) visitWithWorld(queue, Affine{} * nodeToParentTransformAt(position), 255);
+    if (visible_) visitWithWorld(queue, nodeToParentTransformAt(position), 255);
 }
 
 void Node::visitWithWorld(RenderQueue& queue, const Affine& world, std::uint8_t parentOpacity) {

@@ -70,10 +70,7 @@ void SdlRenderer::textureDestroyed(Texture* t) {
 }
 
 SDL_Texture* SdlRenderer::upload(Texture& t) {
-    if (t.isCopiedBy(this)) {
-        const auto it = uploaded_.find(&t);
-        if (it != uploaded_.end()) return it->second;
-    }
+    if (const auto it = uploaded_.find(&t); it != uploaded_.end()) return it->second;
     if (!t.surface()) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, t.surface());
     if (!tex) return nullptr;

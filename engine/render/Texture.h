@@ -42,7 +42,6 @@ class Texture : public Ref {
 
     // Used by the renderer.
     SDL_Surface* surface() const { return surface_; }
-    bool isCopiedBy(const TextureCopyOwner* owner) const { return owner == copyOwner_; }
     /// `owner` has made its copy: an earlier owner is told to drop its own. With dropSurface,
     /// the pixels here are freed (the copy is all that is drawn from).
     void copiedBy(TextureCopyOwner* owner, bool dropSurface);

@@ -254,55 +254,57 @@ class MovingRenderer : public eng::Renderer {
     bool moves_;
 };
 
-// A shaken screen: one layer moved about in a scene, with two coloured panels in it.
+// A shaken screen, drawn by `renderer`: one layer in a scene, with two coloured panels in it,
+// run and drawn once at rest. The director's view goes back to one without a renderer at the
+// end, before the renderer goes.
 struct ShakenScreen {
+    MovingRenderer& renderer;
     RefPtr<Scene> scene = Scene::create();
     RefPtr<eng::Layer> layer = eng::Layer::create();
-    ShakenScreen() {
+    std::vector<eng::Vec2> atRest;
+
+    explicit ShakenScreen(MovingRenderer& r) : renderer(r) {
         for (const float x : {10.0f, 250.0f}) {
             RefPtr<eng::LayerColor> panel = eng::LayerColor::create({200, 100, 50, 255}, 120.5f, 77.25f);
             panel->setPosition(x, 333.3f);
             layer->addChild(panel);
         }
         scene->addChild(layer);
+        Director::shared().setView(eng::HeadlessView::create("shaken", {480, 800}, &renderer));
+        Director::shared().runWithScene(scene);
+        Director::shared().step(kFrame);
+        atRest = renderer.corners;
     }
+    ~ShakenScreen() { Director::shared().setView(eng::HeadlessView::create("director", {480, 800})); }
+    ShakenScreen(const ShakenScreen&) = delete;
+    ShakenScreen& operator=(const ShakenScreen&) = delete;
 };
 
 TEST_F(Scenes, AScreenShakenAsAWholeIsDrawnAtRestByARendererThatMovesItsOutput) {
     MovingRenderer moving(true);
-    director().setView(eng::HeadlessView::create("moving", {480, 800}, &moving));
-    ShakenScreen screen;
-    director().runWithScene(screen.scene);
-    advance(1);
-    const std::vector<eng::Vec2> atRest = moving.corners;
-    ASSERT_FALSE(atRest.empty());
+    ShakenScreen screen(moving);
+    ASSERT_FALSE(screen.atRest.empty());
     for (const eng::Vec2 shake : {eng::Vec2{1.37f, -2.11f}, eng::Vec2{-0.3f, 0.7f}}) {
         screen.layer->setPosition(shake.x, shake.y);
         advance(1);
-        EXPECT_EQ(moving.corners, atRest) << "the same corners, to the bit, as at rest";
+        EXPECT_EQ(moving.corners, screen.atRest) << "the same corners as at rest";
         EXPECT_EQ(moving.offset, shake);
     }
     // A scene that holds more than its one layer moves as drawn: only its own place is left out.
     screen.scene->addChild(Node::create());
     advance(1);
     EXPECT_EQ(moving.offset, (eng::Vec2{}));
-    EXPECT_NE(moving.corners, atRest);
-    director().setView(eng::HeadlessView::create("director", {480, 800}));  // before `moving` goes
+    EXPECT_NE(moving.corners, screen.atRest);
 }
 
 TEST_F(Scenes, ARendererThatCannotMoveItsOutputDrawsTheShakenScreenWhereItIs) {
     MovingRenderer fixed(false);
-    director().setView(eng::HeadlessView::create("fixed", {480, 800}, &fixed));
-    ShakenScreen screen;
-    director().runWithScene(screen.scene);
-    advance(1);
-    const std::vector<eng::Vec2> atRest = fixed.corners;
+    ShakenScreen screen(fixed);
     screen.layer->setPosition(2, 3);
     advance(1);
-    ASSERT_EQ(fixed.corners.size(), atRest.size());
-    EXPECT_EQ(fixed.corners.front(), atRest.front() + eng::Vec2(2, 3));
+    ASSERT_EQ(fixed.corners.size(), screen.atRest.size());
+    EXPECT_EQ(fixed.corners.front(), screen.atRest.front() + eng::Vec2(2, 3));
     EXPECT_EQ(fixed.offset, (eng::Vec2{}));
-    director().setView(eng::HeadlessView::create("director", {480, 800}));  // before `fixed` goes
 }
 
 }  // namespace
