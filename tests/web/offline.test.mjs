@@ -7,7 +7,6 @@
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {cpSync, mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
-import {createServer} from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
@@ -17,20 +16,14 @@ import * as h from './lib/harness.mjs';
 const MENU_CLASSIC = [240, 430];
 const FADE = 800;
 
-let browser;
-before(async () => {
-  browser = await h.launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const session = h.useBrowser({before, after});
 
 async function waitForWorker(page) {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
 }
 
 async function visit(url) {
-  const page = await h.openGame(browser, url);
+  const page = await h.openGame(session.browser, url);
   await waitForWorker(page);
   return page;
 }
@@ -59,7 +52,7 @@ function settleUpdate(page) {
 // Waits until the worker waiting at `url` has taken over, which it does once no page of the old
 // one is open: no version of the registration is left waiting.
 async function waitForTakeOver(url) {
-  const watcher = await browser.newPage();
+  const watcher = await session.browser.newPage();
   const cdp = await watcher.createCDPSession();
   const versions = new Map();
   cdp.on('ServiceWorker.workerVersionUpdated', ({versions: updated}) => {
@@ -75,14 +68,6 @@ async function waitForTakeOver(url) {
   await watcher.close();
 }
 
-// A loopback port that nothing listens on.
-async function deadPort() {
-  const probe = createServer();
-  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
-  const {port} = probe.address();
-  await new Promise((resolve) => probe.close(resolve));
-  return port;
-}
 
 test('the page is installable, and after the first visit it starts, resumes and saves with no network', async () => {
   const server = await h.serve(h.dist);
@@ -110,7 +95,7 @@ test('the page is installable, and after the first visit it starts, resumes and 
 
   await page.setOfflineMode(true);
   await h.stopServer(server);
-  const remote = `http://127.0.0.1:${await deadPort()}`;
+  const remote = `http://127.0.0.1:${await h.freePort()}`;
   const responses = [];
   const failed = [];
   page.on('response', (response) => responses.push(response));
@@ -141,7 +126,7 @@ test('with the worker in control the remote switches still go to the network, wh
   const server = await h.serve(h.dist);
   try {
     const page = await visit(server.url);
-    const remote = `http://127.0.0.1:${await deadPort()}`;
+    const remote = `http://127.0.0.1:${await h.freePort()}`;
     const answered = [];
     const fromNetwork = [];
     await page.setRequestInterception(true);

@@ -18,13 +18,7 @@ import * as h from './lib/harness.mjs';
 const FAILURE_SECONDS = 10;
 const WORKER = 'service-worker.js';
 
-let browser;
-before(async () => {
-  browser = await h.launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const session = h.useBrowser({before, after});
 
 // Every file the worker keeps, with its SHA-256, as the build listed them.
 function listedFiles(folder) {
@@ -76,7 +70,7 @@ function changeKept(page, name, body) {
 // Runs `body(page, server)` on a page of its own browser context, `folder` served for it alone.
 async function onOwnPage(folder, body) {
   const server = await h.serve(folder);
-  const context = await browser.createBrowserContext();
+  const context = await session.browser.createBrowserContext();
   try {
     const page = await context.newPage();
     await page.setViewport(h.VIEW);
@@ -88,7 +82,7 @@ async function onOwnPage(folder, body) {
 }
 
 async function visitWithWorker(url) {
-  const page = await h.openGame(browser, url);
+  const page = await h.openGame(session.browser, url);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
   return page;
 }
@@ -219,7 +213,7 @@ test('a browser without WebAssembly is told so', async () => {
 
 test('the start-up line reaches the console as debug, and a start logs no warning', async () => {
   const server = await h.serve(h.dist);
-  const context = await browser.createBrowserContext();
+  const context = await session.browser.createBrowserContext();
   try {
     const page = await context.newPage();
     const messages = [];

@@ -14,13 +14,7 @@ const MENU_CLASSIC = [240, 430];
 const FADE = 800;
 const SURVIVAL_TEXT = '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict/>\n</plist>\n';
 
-let browser;
-before(async () => {
-  browser = await h.launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const session = h.useBrowser({before, after});
 
 async function withOwnOrigin(run) {
   const server = await h.serve(h.dist);
@@ -69,7 +63,7 @@ function failingOpens(count) {
 
 test('without IndexedDB the game starts and plays, and says that progress cannot be saved', async () => {
   await withOwnOrigin(async (url) => {
-    const page = await h.openGame(browser, url, {prepare: (p) => p.evaluateOnNewDocument(() => {
+    const page = await h.openGame(session.browser, url, {prepare: (p) => p.evaluateOnNewDocument(() => {
       delete window.indexedDB;
     })});
     assert.equal(await page.evaluate(() => typeof indexedDB), 'undefined');
@@ -87,7 +81,7 @@ test('without IndexedDB the game starts and plays, and says that progress cannot
 async function dealtClassicGame() {
   let text;
   await withOwnOrigin(async (url) => {
-    const page = await h.openGame(browser, url);
+    const page = await h.openGame(session.browser, url);
     await h.startFrom(page, {[h.FILES.settings]: h.plistOfIntegers({IS_FIRT_PLAY_GAME_NEW_WOO8: 6})});
     await h.clickDesign(page, ...MENU_CLASSIC);
     await h.sleep(FADE);
@@ -107,11 +101,11 @@ test('a database that will not open keeps its games; one whose first opening fai
       [h.FILES.classic]: classic,
       [h.FILES.survival]: SURVIVAL_TEXT,
     };
-    const seen = await h.originPage(browser, url);
+    const seen = await h.originPage(session.browser, url);
     await h.storeFiles(seen, files);
     const stored = await h.storedEntries(seen);
 
-    let page = await h.openGame(browser, url, {prepare: failingOpens(1e9)});
+    let page = await h.openGame(session.browser, url, {prepare: failingOpens(1e9)});
     await noticeSays(page, 'the stored games could not be read');
     await playTutorial(page);  // the game starts as a first one, and writes
     await h.sleep(500);
@@ -119,7 +113,7 @@ test('a database that will not open keeps its games; one whose first opening fai
     assert.deepEqual(page.errors, []);
     await page.close();
 
-    page = await h.openGame(browser, url, {prepare: failingOpens(1)});
+    page = await h.openGame(session.browser, url, {prepare: failingOpens(1)});
     await h.sleep(FADE);
     await h.clickDesign(page, ...MENU_CLASSIC);
     await h.sleep(FADE);
@@ -177,7 +171,7 @@ for (const refused of refusedWrites) {
   test(`${refused.name}: told, and once writes succeed the store holds the whole current state`, async () => {
     await withOwnOrigin(async (url) => {
       let lift;
-      const page = await h.openGame(browser, url, {prepare: async (p) => {
+      const page = await h.openGame(session.browser, url, {prepare: async (p) => {
         lift = await refused.refuse(p, url);
       }});
       const saved = await playTutorial(page);

@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "engine/files/FileWriteQueue.h"
 #include "engine/files/SaveStatus.h"
 #include "engine/plist/DictionaryFile.h"
+#include "support/CompletedWrites.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -23,29 +23,22 @@ class FileWriteQueueTest : public ::testing::Test {
   protected:
     void SetUp() override {
         FileWriteQueue::finish();  // a failure an earlier test left is not this test's
-        FileUtils::setWriteCompletedHook([this](const fs::path& p) {
-            std::lock_guard lock(mutex_);
-            completed_.push_back(p.filename().string());
-        });
+        writes.start();
     }
     void TearDown() override {
         FileWriteQueue::finish();
         FileWriteQueue::discardHeld();
         eng::SaveStatus::reset();
-        FileUtils::setWriteCompletedHook(nullptr);
+        writes.stop();
     }
 
-    std::vector<std::string> completed() {
-        std::lock_guard lock(mutex_);
-        return completed_;
-    }
+    std::vector<std::string> completed() { return writes.names(); }
     std::string read(const char* name) const {
         return FileUtils::readFile(dir.path() / name, 1 << 20).value_or("<missing>");
     }
 
     TempDir dir;
-    std::mutex mutex_;
-    std::vector<std::string> completed_;  // by the hook, on the writer's thread
+    eng_test::CompletedWrites writes;
 };
 
 // A save and the flag that points at it, move after move: the disk sees them in that order, and

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/files/FileWriteQueue.h"
 #include "engine/files/SaveStatus.h"
+#include "support/CompletedWrites.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -56,27 +56,20 @@ class SaveFailures : public ::testing::Test {
   protected:
     void SetUp() override {
         SaveStatus::reset();
-        FileUtils::setWriteCompletedHook([this](const fs::path& p) {
-            std::lock_guard lock(mutex_);
-            completed_.push_back(p.filename().string());
-        });
+        writes.start();
     }
     void TearDown() override {
         FileWriteQueue::waitUntilIdle();
         FileWriteQueue::discardHeld();
-        FileUtils::setWriteCompletedHook(nullptr);
+        writes.stop();
         SaveStatus::reset();
         eng::MainThreadQueue::shared().clear();
     }
 
-    std::vector<std::string> completed() {
-        std::lock_guard lock(mutex_);
-        return completed_;
-    }
+    std::vector<std::string> completed() { return writes.names(); }
 
     TempDir dir;
-    std::mutex mutex_;
-    std::vector<std::string> completed_;  // by the hook, on the writer's thread
+    eng_test::CompletedWrites writes;
 };
 
 // --- links planted where the writer makes its temporary ------------------------------------
@@ -220,7 +213,7 @@ TEST_F(SmallDisk, AFullDiskIsToldAndTheHeldWritesLandInOrderOnceThereIsRoom) {
     FileWriteQueue::retryHeld();  // the timer's retry, with no room yet
     EXPECT_FALSE(FileWriteQueue::finish());
     makeRoom();
-    completed_.clear();
+    writes.clear();
     FileWriteQueue::retryHeld();
     EXPECT_TRUE(FileWriteQueue::finish());
     EXPECT_EQ(SaveStatus::current(), SaveProblem::None);

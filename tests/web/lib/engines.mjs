@@ -14,7 +14,6 @@
 // The engine comes from TESSELLON_WEB_ENGINE (chromium by default).
 import {spawn} from 'node:child_process';
 import {existsSync, mkdtempSync, readdirSync} from 'node:fs';
-import {createServer} from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 
@@ -34,13 +33,6 @@ export const ENGINES = {
   wpe: {can: {...all, touch: false, console: false, windowSize: false, historyBack: false}},
 };
 
-async function freePort() {
-  const probe = createServer();
-  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
-  const {port} = probe.address();
-  await new Promise((resolve) => probe.close(resolve));
-  return port;
-}
 
 // A virtual X display of its own, for WebKitGTK's window: `display` is ":N".
 async function startXvfb() {
@@ -54,7 +46,7 @@ async function startXvfb() {
 }
 
 async function startDriver(binary, env) {
-  const port = await freePort();
+  const port = await h.freePort();
   const driver = spawn(binary, [`--port=${port}`, '--host=127.0.0.1'], {stdio: 'ignore', env});
   const end = Date.now() + 10000;
   for (;;) {

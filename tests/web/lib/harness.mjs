@@ -3,6 +3,7 @@
 // saved files read from the page's file system and screenshots compared with ImageMagick.
 import {execFileSync, spawn} from 'node:child_process';
 import {mkdirSync, mkdtempSync, writeFileSync, existsSync} from 'node:fs';
+import {createServer} from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -331,17 +332,37 @@ export async function stopServer(server) {
   throw new Error('the server is still answering');
 }
 
-// One served build and one browser for a whole test file; `session.url`, `session.browser`.
-export function useServedGame(hooks) {
-  const session = {url: '', browser: null};
-  let server;
+// A loopback port that nothing listens on (at the moment it is asked for).
+export async function freePort() {
+  const probe = createServer();
+  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
+  const {port} = probe.address();
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
+
+// A browser for a test file's tests: launched before the first, closed after the last.
+export function useBrowser(hooks) {
+  const session = {browser: null};
   hooks.before(async () => {
-    server = await serve(dist);
-    session.url = server.url;
     session.browser = await launchBrowser();
   });
   hooks.after(async () => {
     await session.browser?.close();
+  });
+  return session;
+}
+
+// One served build and one browser for a whole test file; `session.url`, `session.browser`.
+export function useServedGame(hooks) {
+  const session = useBrowser(hooks);  // the same object, filled in by its hooks
+  session.url = '';
+  let server;
+  hooks.before(async () => {
+    server = await serve(dist);
+    session.url = server.url;
+  });
+  hooks.after(() => {
     server?.close();
   });
   return session;
